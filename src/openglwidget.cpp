@@ -1,0 +1,185 @@
+#include "openglwidget.h"
+
+#include <QColor>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+
+namespace {
+
+constexpr int stepInterval = 200; // ms
+constexpr int foodChance = 20;    // one step in this many places a food item
+constexpr int pointsPerFood = 10;
+
+const QColor foodColor(0, 0, 255, 255);
+const QColor snakeColor(255, 255, 255, 255);
+
+const char vertexShaderSource[] =
+    "attribute vec3 aPosition;uniform mat4 uMvpMatrix;void main(){    gl_Position = uMvpMatrix * vec4(aPosition, 1.0);}";
+const char fragmentShaderSource[] = "uniform vec4 uColor;void main(){    gl_FragColor = uColor;}";
+
+// The unit square as a triangle strip; every board square is this one, moved to its cell.
+const GLfloat squareVertices[] = {
+    0, 0, 0,
+    1, 0, 0,
+    0, 1, 0,
+    1, 1, 0,
+};
+
+struct Steering
+{
+    int letter;
+    int arrow;
+    CellPos direction;
+};
+
+const Steering steering[] = {
+    {Qt::Key_W, Qt::Key_Up, {0, 1}},
+    {Qt::Key_S, Qt::Key_Down, {0, -1}},
+    {Qt::Key_A, Qt::Key_Left, {-1, 0}},
+    {Qt::Key_D, Qt::Key_Right, {1, 0}},
+};
+
+} // namespace
+
+OpenGLWidget::OpenGLWidget(QWidget *parent)
+    : QOpenGLWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OpenGLWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    for (const Steering &turn : steering) {
+        if (key != turn.letter && key != turn.arrow)
+            continue;
+        // Checked against the pending direction, not the last move: two quick turns can reverse.
+        if (direction != -turn.direction)
+            direction = turn.direction;
+        return;
+    }
+}
+
+void OpenGLWidget::initializeGL()
+{
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_DEPTH_TEST);
+
+    program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShaderSource);
+    program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShaderSource);
+    program.bindAttributeLocation("aPosition", 0);
+    program.link();
+    program.bind();
+
+    vertexBuffer.create();
+    vertexBuffer.bind();
+    vertexBuffer.allocate(squareVertices, sizeof(squareVertices));
+    // The buffer and attribute stay bound for every later frame.
+    program.setAttributeBuffer(0, GL_FLOAT, 0, 3, 0);
+    program.enableAttributeArray(0);
+
+    projectionMatrix.ortho(0, fieldWidth, 0, fieldHeight, -100, 100);
+
+    startGame();
+}
+
+void OpenGLWidget::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+}
+
+void OpenGLWidget::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // All squares lie at the same depth, so where two overlap the first drawn stays: food shows
+    // over the snake.
+    const QList<CellPos> foodCells = food;
+    for (const CellPos &cell : foodCells)
+        drawSquare(cell, foodColor);
+    const QList<CellPos> snakeCells = snake;
+    for (const CellPos &cell : snakeCells)
+        drawSquare(cell, snakeColor);
+}
+
+void OpenGLWidget::drawSquare(const CellPos &cell, const QColor &color)
+{
+    modelMatrix.setToIdentity();
+    modelMatrix.translate(cell.x(), cell.y(), 0);
+    program.bind();
+    program.setUniformValue("uMvpMatrix", projectionMatrix * modelMatrix);
+    program.setUniformValue("uColor", color);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void OpenGLWidget::startGame()
+{
+    snake.append(startPosition);
+    emit updateScore(scoreText());
+    emit updateLives(livesText());
+    connect(&timer, &QTimer::timeout, this, &OpenGLWidget::onUpdate);
+    timer.start(stepInterval);
+}
+
+void OpenGLWidget::onUpdate()
+{
+    snake.prepend(snake.first() + direction);
+    snake.removeLast();
+    const int headX = int(snake.first().x());
+    const int headY = int(snake.first().y());
+    const CellPos head(headX, headY);
+
+    if (snake.indexOf(head, 1) != -1) {
+        loseLife();
+        update();
+        return;
+    }
+
+    QRandomGenerator *generator = QRandomGenerator::global();
+    if (generator->bounded(foodChance) == 0) {
+        const int x = generator->bounded(int(fieldWidth));
+        const int y = generator->bounded(int(fieldHeight));
+        food.append(CellPos(x, y));
+    }
+
+    // The copy left at the tail waits there while the snake moves on, so it grows by one cell.
+    for (auto item = food.begin(); item != food.end();) {
+        if (*item != head) {
+            ++item;
+            continue;
+        }
+        snake.append(*item);
+        item = food.erase(item);
+        score += pointsPerFood;
+        emit updateScore(scoreText());
+    }
+
+    if (headX < 0 || headX >= fieldWidth || headY < 0 || headY >= fieldHeight)
+        loseLife();
+
+    update();
+}
+
+void OpenGLWidget::loseLife()
+{
+    --lives;
+    food.clear();
+    snake.clear();
+    snake.append(startPosition);
+    direction = startDirection;
+    if (lives == 0) {
+        lives = livesPerGame;
+        score = 0;
+        emit updateScore(scoreText());
+    }
+    emit updateLives(livesText());
+}
+
+QString OpenGLWidget::scoreText() const
+{
+    return QStringLiteral("Score: ") + QString::number(score);
+}
+
+QString OpenGLWidget::livesText() const
+{
+    return QStringLiteral("Lives: ") + QString::number(lives);
+}

@@ -1,0 +1,20 @@
+#ifndef WINDOW_H
+#define WINDOW_H
+
+#include "openglwidget.h"
+
+#include <QLabel>
+#include <QWidget>
+
+class Window : public QWidget
+{
+public:
+    Window();
+
+private:
+    OpenGLWidget openGLWidget;
+    QLabel scoreLabel;
+    QLabel livesLabel;
+};
+
+#endif // WINDOW_H
