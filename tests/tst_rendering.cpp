@@ -1,0 +1,160 @@
+#include "gameprobe.h"
+#include "openglwidget.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+using Cells = QList<CellPos>;
+using CellColors = QHash<QPoint, QColor>;
+
+Q_DECLARE_METATYPE(CellColors)
+
+inline uint qHash(const QPoint &point, uint seed = 0)
+{
+    return qHash(qMakePair(point.x(), point.y()), seed);
+}
+
+// A board on screen whose timer is stopped, so the game moves only when a test says so.
+struct StoppedBoard
+{
+    OpenGLWidget widget;
+    GameProbe game{widget};
+
+    StoppedBoard()
+    {
+        widget.resize(200, 200);
+        widget.show();
+        game.timer().stop();
+    }
+};
+
+class TestRendering : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theFirstFrameShowsTheSnakeOnBlack();
+    void foodIsBlueAndTheSnakeWhite_data();
+    void foodIsBlueAndTheSnakeWhite();
+    void theBoardStretchesOverTheWholeArea_data();
+    void theBoardStretchesOverTheWholeArea();
+
+private:
+    static QImage expectedFrame(const QSize &size, const CellColors &cells);
+    static QString firstDifference(const QImage &actual, const QImage &expected);
+};
+
+// What a frame of the given size must look like: black, with each listed cell filled.
+QImage TestRendering::expectedFrame(const QSize &size, const CellColors &cells)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+        const QPoint topLeft(cell.key().x() * size.width() / 20, (19 - cell.key().y()) * size.height() / 20);
+        const QPoint bottomRight((cell.key().x() + 1) * size.width() / 20, (20 - cell.key().y()) * size.height() / 20);
+        painter.fillRect(QRect(topLeft, bottomRight - QPoint(1, 1)), cell.value());
+    }
+    return image;
+}
+
+QString TestRendering::firstDifference(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return QString("frame is %1 x %2, expected %3 x %4")
+            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb got = actual.pixel(x, y) | 0xff000000;
+            const QRgb want = expected.pixel(x, y) | 0xff000000;
+            if (got != want)
+                return QString("pixel (%1, %2) is #%3, expected #%4")
+                    .arg(x).arg(y).arg(got, 8, 16, QChar('0')).arg(want, 8, 16, QChar('0'));
+        }
+    }
+    return QString();
+}
+
+void TestRendering::theFirstFrameShowsTheSnakeOnBlack()
+{
+    StoppedBoard board;
+    QVERIFY(QTest::qWaitForWindowExposed(&board.widget));
+
+    const QImage frame = board.widget.grabFramebuffer();
+
+    const QString difference = firstDifference(frame, expectedFrame({200, 200}, {{{5, 10}, Qt::white}}));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestRendering::foodIsBlueAndTheSnakeWhite_data()
+{
+    QTest::addColumn<Cells>("snake");
+    QTest::addColumn<Cells>("food");
+    QTest::addColumn<CellColors>("expected");
+
+    QTest::newRow("a snake and food apart")
+        << Cells({{8, 4}, {8, 5}, {9, 5}}) << Cells({{2, 15}})
+        << CellColors({{{8, 4}, Qt::white}, {{8, 5}, Qt::white}, {{9, 5}, Qt::white}, {{2, 15}, Qt::blue}});
+    QTest::newRow("food on the snake shows blue")
+        << Cells({{5, 10}, {4, 10}, {3, 10}}) << Cells({{4, 10}, {5, 10}})
+        << CellColors({{{5, 10}, Qt::blue}, {{4, 10}, Qt::blue}, {{3, 10}, Qt::white}});
+    QTest::newRow("several items on one cell are one square")
+        << Cells({{0, 0}}) << Cells({{19, 19}, {19, 19}, {19, 19}})
+        << CellColors({{{0, 0}, Qt::white}, {{19, 19}, Qt::blue}});
+    QTest::newRow("a snake that has just eaten shows its head once")
+        << Cells({{6, 10}, {5, 10}, {6, 10}}) << Cells()
+        << CellColors({{{6, 10}, Qt::white}, {{5, 10}, Qt::white}});
+    QTest::newRow("food fills the board's corners")
+        << Cells({{10, 10}}) << Cells({{0, 0}, {19, 0}, {0, 19}, {19, 19}})
+        << CellColors({{{10, 10}, Qt::white}, {{0, 0}, Qt::blue}, {{19, 0}, Qt::blue},
+                       {{0, 19}, Qt::blue}, {{19, 19}, Qt::blue}});
+}
+
+void TestRendering::foodIsBlueAndTheSnakeWhite()
+{
+    QFETCH(Cells, snake);
+    QFETCH(Cells, food);
+    QFETCH(CellColors, expected);
+
+    StoppedBoard board;
+    QVERIFY(QTest::qWaitForWindowExposed(&board.widget));
+    board.game.snake() = snake;
+    board.game.food() = food;
+
+    const QImage frame = board.widget.grabFramebuffer();
+
+    const QString difference = firstDifference(frame, expectedFrame({200, 200}, expected));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestRendering::theBoardStretchesOverTheWholeArea_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("wide") << QSize(300, 100);
+    QTest::newRow("tall") << QSize(100, 340);
+    QTest::newRow("large") << QSize(600, 600);
+}
+
+void TestRendering::theBoardStretchesOverTheWholeArea()
+{
+    QFETCH(QSize, size);
+
+    StoppedBoard board;
+    QVERIFY(QTest::qWaitForWindowExposed(&board.widget));
+    board.game.food() = {{0, 0}, {19, 19}};
+
+    board.widget.resize(size);
+    const QImage frame = board.widget.grabFramebuffer();
+
+    const CellColors expected = {{{5, 10}, Qt::white}, {{0, 0}, Qt::blue}, {{19, 19}, Qt::blue}};
+    const QString difference = firstDifference(frame, expectedFrame(size, expected));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+QTEST_MAIN(TestRendering)
+#include "tst_rendering.moc"
