@@ -1,0 +1,55 @@
+# Shared by the scripts beside it: installs what is missing and builds the game into build/.
+# Sourced, not run.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian package names.
+build_packages=(cmake g++ make qtbase5-dev libgl-dev)
+# Mesa draws in software wherever no other OpenGL driver is installed.
+run_packages=(libgl1-mesa-dri)
+test_packages=(xvfb xauth)
+
+ensure_packages() {
+    local missing=() package
+    if command -v dpkg-query >/dev/null 2>&1; then
+        for package in "$@"; do
+            dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' || missing+=("$package")
+        done
+    else
+        # Not Debian: only the tools can be looked for; CMake names missing libraries itself.
+        command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+        command -v c++ >/dev/null 2>&1 || missing+=(g++)
+        for package in "$@"; do
+            [[ $package != xvfb ]] || command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb)
+        done
+    fi
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "Please install these (Debian's names for them) and run this again: ${missing[*]}" >&2
+        echo "The game needs CMake, a C++17 compiler, Qt 5.15 (Core, Gui, Widgets, Test) and OpenGL." >&2
+        exit 1
+    fi
+    local sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configures once, then builds only what is stale.
+build() {
+    if [[ ! -f $root/build/CMakeCache.txt ]]; then
+        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+    fi
+    cmake --build "$root/build" --parallel "$(nproc)" --target "$@"
+}
+
+# Runs a command on a fresh virtual X server: same screen, scale and focus rules everywhere.
+on_virtual_display() {
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+    export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+    xvfb-run -a -s '-screen 0 1024x768x24' "$@"
+}
