@@ -6,8 +6,6 @@
 #include <QList>
 #include <QStringList>
 
-class QTimer;
-
 // Reaches into a game widget so a test can set up a position, run steps and read the outcome.
 class GameProbe
 {

@@ -3,9 +3,12 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 class TestWindow : public QObject
 {
@@ -17,19 +20,26 @@ private slots:
     void theLabelsSitLeftAndRightAboveTheBoard();
     void theLabelsShowEveryTextTheGameSends();
     void keysReachTheGameWithoutAClick();
-    void theTimerStepsTheGame();
+    void theGameStartsOnceTheBoardIsShownAndStepsOnItsTimer();
 
 private:
-    static QLabel *label(const Window &window, const QString &startOfText);
+    static QList<QLabel *> labelsFromLeft(const Window &window);
+    static QStringList labelTexts(const Window &window);
 };
 
-QLabel *TestWindow::label(const Window &window, const QString &startOfText)
+QList<QLabel *> TestWindow::labelsFromLeft(const Window &window)
 {
-    for (QLabel *label : window.findChildren<QLabel *>()) {
-        if (label->text().startsWith(startOfText))
-            return label;
-    }
-    return nullptr;
+    QList<QLabel *> labels = window.findChildren<QLabel *>();
+    std::sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) { return a->x() < b->x(); });
+    return labels;
+}
+
+QStringList TestWindow::labelTexts(const Window &window)
+{
+    QStringList texts;
+    for (const QLabel *label : labelsFromLeft(window))
+        texts.append(label->text());
+    return texts;
 }
 
 void TestWindow::theWindowIsTitledAndCannotBeResized()
@@ -51,20 +61,15 @@ void TestWindow::theWindowIsTitledAndCannotBeResized()
 void TestWindow::theLabelsStayEmptyUntilTheGameStarts()
 {
     Window window;
-    const QList<QLabel *> labels = window.findChildren<QLabel *>();
-    QCOMPARE(labels.size(), 2);
-    for (const QLabel *label : labels) {
-        QVERIFY(label->text().isEmpty());
+    QCOMPARE(labelTexts(window), QStringList({"", ""}));
+    for (const QLabel *label : labelsFromLeft(window)) {
         QCOMPARE(label->font().family(), QString("Areal"));
         QCOMPARE(label->font().pointSize(), 14);
     }
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(label(window, "Score: 0"));
-    QVERIFY(label(window, "Lives: 3"));
-    QCOMPARE(label(window, "Score: ")->text(), QString("Score: 0"));
-    QCOMPARE(label(window, "Lives: ")->text(), QString("Lives: 3"));
+    QCOMPARE(labelTexts(window), QStringList({"Score: 0", "Lives: 3"}));
 }
 
 void TestWindow::theLabelsSitLeftAndRightAboveTheBoard()
@@ -72,17 +77,16 @@ void TestWindow::theLabelsSitLeftAndRightAboveTheBoard()
     Window window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QLabel *score = label(window, "Score: ");
-    const QLabel *lives = label(window, "Lives: ");
+    const QList<QLabel *> labels = labelsFromLeft(window);
     const auto *board = window.findChild<OpenGLWidget *>();
-    QVERIFY(score && lives && board);
+    QVERIFY(board);
 
-    QVERIFY(score->geometry().right() < lives->geometry().left());
-    QVERIFY(score->geometry().bottom() < board->geometry().top());
-    QVERIFY(lives->geometry().bottom() < board->geometry().top());
-    // The labels are as wide as their texts and no wider.
-    QCOMPARE(score->size(), score->sizeHint());
-    QCOMPARE(lives->size(), lives->sizeHint());
+    QVERIFY(labels[0]->geometry().right() < labels[1]->geometry().left());
+    for (const QLabel *label : labels) {
+        QVERIFY(label->geometry().bottom() < board->geometry().top());
+        // Each label is as large as its text and no larger.
+        QCOMPARE(label->size(), label->sizeHint());
+    }
 }
 
 void TestWindow::theLabelsShowEveryTextTheGameSends()
@@ -92,10 +96,9 @@ void TestWindow::theLabelsShowEveryTextTheGameSends()
     QVERIFY(board);
 
     emit board->updateScore("Score: 1230");
+    QCOMPARE(labelTexts(window), QStringList({"Score: 1230", ""}));
     emit board->updateLives("Lives: 1");
-
-    QVERIFY(label(window, "Score: 1230"));
-    QVERIFY(label(window, "Lives: 1"));
+    QCOMPARE(labelTexts(window), QStringList({"Score: 1230", "Lives: 1"}));
 }
 
 void TestWindow::keysReachTheGameWithoutAClick()
@@ -119,17 +122,20 @@ void TestWindow::keysReachTheGameWithoutAClick()
     QCOMPARE(QApplication::focusWidget(), board);
 }
 
-void TestWindow::theTimerStepsTheGame()
+void TestWindow::theGameStartsOnceTheBoardIsShownAndStepsOnItsTimer()
 {
     Window window;
     auto *board = window.findChild<OpenGLWidget *>();
     QVERIFY(board);
     GameProbe game(*board);
-    window.show();
+    QVERIFY(game.snake().isEmpty());
 
+    window.show();
+    QCOMPARE(game.sentTexts(), QStringList({"Score: 0", "Lives: 3"}));
     QCOMPARE(game.snake(), QList<CellPos>({{5, 10}}));
     QVERIFY(game.timer().isActive());
     QCOMPARE(game.timer().interval(), 200);
+
     QTRY_COMPARE(game.snake().first(), CellPos(6, 10));
 }
 
