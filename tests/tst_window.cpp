@@ -3,8 +3,8 @@
 #include "window.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <QLabel>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
