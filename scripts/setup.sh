@@ -8,7 +8,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake g++ make qtbase5-dev libgl-dev)
 # Mesa draws in software wherever no other OpenGL driver is installed.
 run_packages=(libgl1-mesa-dri)
-test_packages=(xvfb xauth)
+# The program test drives the game through the X server with the XTest extension; the hardening
+# check reads the binary with readelf.
+test_packages=(xvfb xauth libx11-dev libxtst-dev binutils)
+lint_packages=(clang-format clang-tidy)
 
 ensure_packages() {
     local missing=() package
@@ -38,12 +41,14 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures once, then builds only what is stale.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+# Configures build/ once, then builds only what is stale.
 build() {
-    if [[ ! -f $root/build/CMakeCache.txt ]]; then
-        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
-    fi
-    cmake --build "$root/build" --parallel "$(nproc)" --target "$@"
+    cd "$root"
+    [[ -f build/CMakeCache.txt ]] || cmake --preset default
+    cmake --build --preset default --target "$@"
 }
 
 # Runs a command on a fresh virtual X server: same screen, scale and focus rules everywhere.

@@ -13,5 +13,5 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Window window;
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -13,17 +13,12 @@ constexpr int pointsPerFood = 10;
 const QColor foodColor(0, 0, 255, 255);
 const QColor snakeColor(255, 255, 255, 255);
 
-const char vertexShaderSource[] =
-    "attribute vec3 aPosition;uniform mat4 uMvpMatrix;void main(){    gl_Position = uMvpMatrix * vec4(aPosition, 1.0);}";
+const char vertexShaderSource[] = "attribute vec3 aPosition;uniform mat4 uMvpMatrix;"
+                                  "void main(){    gl_Position = uMvpMatrix * vec4(aPosition, 1.0);}";
 const char fragmentShaderSource[] = "uniform vec4 uColor;void main(){    gl_FragColor = uColor;}";
 
 // The unit square as a triangle strip; every board square is this one, moved to its cell.
-const GLfloat squareVertices[] = {
-    0, 0, 0,
-    1, 0, 0,
-    0, 1, 0,
-    1, 1, 0,
-};
+const GLfloat squareVertices[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
 
 struct Steering
 {

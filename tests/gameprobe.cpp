@@ -2,18 +2,28 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // Skips values of the global generator until the game's next draws from it are wanted ones.
-template<typename Wanted>
+// Each draw of a number below 20 takes exactly one value, so one pass over a copy shows what the
+// game would draw from every later starting point.
+template<std::size_t Draws, typename Wanted>
 void skipUntil(Wanted wanted)
 {
-    for (;;) {
-        QRandomGenerator next(*QRandomGenerator::global());
-        if (wanted(next))
-            return;
-        QRandomGenerator::global()->generate();
+    QRandomGenerator ahead(*QRandomGenerator::global());
+    std::array<int, Draws> next;
+    for (int &draw : next)
+        draw = ahead.bounded(20);
+    unsigned long long skipped = 0;
+    while (!wanted(next)) {
+        std::copy(next.begin() + 1, next.end(), next.begin());
+        next.back() = ahead.bounded(20);
+        ++skipped;
     }
+    QRandomGenerator::global()->discard(skipped);
 }
 
 } // namespace
@@ -80,12 +90,10 @@ void GameProbe::stepAsDrawn()
 
 void GameProbe::arrangeNoFood()
 {
-    skipUntil([](QRandomGenerator &next) { return next.bounded(20) != 0; });
+    skipUntil<1>([](const std::array<int, 1> &next) { return next[0] != 0; });
 }
 
 void GameProbe::arrangeFoodAt(int x, int y)
 {
-    skipUntil([x, y](QRandomGenerator &next) {
-        return next.bounded(20) == 0 && next.bounded(20) == x && next.bounded(20) == y;
-    });
+    skipUntil<3>([x, y](const std::array<int, 3> &next) { return next == std::array<int, 3>{0, x, y}; });
 }

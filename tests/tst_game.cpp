@@ -60,7 +60,10 @@ void TestGame::steeringKeysTurnButNeverReverse_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<CellPos>("turned");
 
-    const CellPos up(0, 1), down(0, -1), left(-1, 0), right(1, 0);
+    const CellPos up(0, 1);
+    const CellPos down(0, -1);
+    const CellPos left(-1, 0);
+    const CellPos right(1, 0);
     const Qt::KeyboardModifiers none = Qt::NoModifier;
 
     QTest::newRow("W turns a snake moving right up") << right << Qt::Key_W << none << up;
@@ -86,7 +89,8 @@ void TestGame::steeringKeysTurnButNeverReverse_data()
     QTest::newRow("W turns a snake moving left up") << left << Qt::Key_W << none << up;
 
     QTest::newRow("Shift+W still turns up") << right << Qt::Key_W << Qt::KeyboardModifiers(Qt::ShiftModifier) << up;
-    QTest::newRow("Ctrl+S still turns down") << right << Qt::Key_S << Qt::KeyboardModifiers(Qt::ControlModifier) << down;
+    QTest::newRow("Ctrl+S still turns down")
+        << right << Qt::Key_S << Qt::KeyboardModifiers(Qt::ControlModifier) << down;
     QTest::newRow("Alt+A still turns left") << up << Qt::Key_A << Qt::KeyboardModifiers(Qt::AltModifier) << left;
     QTest::newRow("Up on the keypad still turns up")
         << left << Qt::Key_Up << Qt::KeyboardModifiers(Qt::KeypadModifier) << up;

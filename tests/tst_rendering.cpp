@@ -66,17 +66,23 @@ QString TestRendering::firstDifference(const QImage &actual, const QImage &expec
 {
     if (actual.size() != expected.size())
         return QString("frame is %1 x %2, expected %3 x %4")
-            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
     for (int y = 0; y < actual.height(); ++y) {
         for (int x = 0; x < actual.width(); ++x) {
             const QRgb got = actual.pixel(x, y) | 0xff000000;
             const QRgb want = expected.pixel(x, y) | 0xff000000;
             if (got != want)
                 return QString("pixel (%1, %2) is #%3, expected #%4")
-                    .arg(x).arg(y).arg(got, 8, 16, QChar('0')).arg(want, 8, 16, QChar('0'));
+                    .arg(x)
+                    .arg(y)
+                    .arg(got, 8, 16, QChar('0'))
+                    .arg(want, 8, 16, QChar('0'));
         }
     }
-    return QString();
+    return {};
 }
 
 void TestRendering::theFirstFrameShowsTheSnakeOnBlack()
@@ -102,16 +108,15 @@ void TestRendering::foodIsBlueAndTheSnakeWhite_data()
     QTest::newRow("food on the snake shows blue")
         << Cells({{5, 10}, {4, 10}, {3, 10}}) << Cells({{4, 10}, {5, 10}})
         << CellColors({{{5, 10}, Qt::blue}, {{4, 10}, Qt::blue}, {{3, 10}, Qt::white}});
+    const Cells stacked{{19, 19}, {19, 19}, {19, 19}};
     QTest::newRow("several items on one cell are one square")
-        << Cells({{0, 0}}) << Cells({{19, 19}, {19, 19}, {19, 19}})
-        << CellColors({{{0, 0}, Qt::white}, {{19, 19}, Qt::blue}});
+        << Cells({{0, 0}}) << stacked << CellColors({{{0, 0}, Qt::white}, {{19, 19}, Qt::blue}});
     QTest::newRow("a snake that has just eaten shows its head once")
-        << Cells({{6, 10}, {5, 10}, {6, 10}}) << Cells()
-        << CellColors({{{6, 10}, Qt::white}, {{5, 10}, Qt::white}});
+        << Cells({{6, 10}, {5, 10}, {6, 10}}) << Cells() << CellColors({{{6, 10}, Qt::white}, {{5, 10}, Qt::white}});
     QTest::newRow("food fills the board's corners")
         << Cells({{10, 10}}) << Cells({{0, 0}, {19, 0}, {0, 19}, {19, 19}})
-        << CellColors({{{10, 10}, Qt::white}, {{0, 0}, Qt::blue}, {{19, 0}, Qt::blue},
-                       {{0, 19}, Qt::blue}, {{19, 19}, Qt::blue}});
+        << CellColors({{{10, 10}, Qt::white}, {{0, 0}, Qt::blue}, {{19, 0}, Qt::blue}, {{0, 19}, Qt::blue},
+               {{19, 19}, Qt::blue}});
 }
 
 void TestRendering::foodIsBlueAndTheSnakeWhite()
