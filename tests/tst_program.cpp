@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -59,6 +60,7 @@ private slots:
     void closingTheWindowEndsTheProgramCleanly();
 
 private:
+    ::Window findGameWindow() const;
     Image grab() const;
     QRect findBoard() const;
     BoardView readBoard();
@@ -76,6 +78,10 @@ private:
 
 void TestProgram::initTestCase()
 {
+    // Windows come and go while the test looks for the game's; a request about one that has just
+    // gone is not a failure.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("LD_PRELOAD");
     server.setProcessEnvironment(environment);
@@ -98,29 +104,7 @@ void TestProgram::init()
     game.start(SNAKE_EXECUTABLE, QStringList());
     QVERIFY(game.waitForStarted());
 
-    // The game's top-level window, once it is on screen.
-    window = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (!window && waited.elapsed() < 20000) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-        for (unsigned int i = 0; i < count; ++i) {
-            char *title = nullptr;
-            XWindowAttributes attributes;
-            if (XFetchName(display, children[i], &title) && qstrcmp(title, "C++ OpenGL") == 0
-                && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-                window = children[i];
-            XFree(title);
-        }
-        XFree(children);
-        if (!window)
-            QTest::qWait(10);
-    }
-    QVERIFY2(window, "the game's window did not appear");
+    QTRY_VERIFY2_WITH_TIMEOUT((window = findGameWindow()), "the game's window did not appear", 20000);
 }
 
 void TestProgram::cleanup()
@@ -220,6 +204,38 @@ void TestProgram::closingTheWindowEndsTheProgramCleanly()
     closeLikeAWindowManager();
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 0);
+}
+
+// The game's top-level window once it is on screen; not one that an earlier game left closing.
+::Window TestProgram::findGameWindow() const
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    ::Window found = 0;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char *title = nullptr;
+        XWindowAttributes attributes;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char *pid = nullptr;
+        if (XFetchName(display, children[i], &title) && qstrcmp(title, "C++ OpenGL") == 0
+            && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
+            && XGetWindowProperty(
+                   display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &pid)
+                == Success
+            && items == 1 && *reinterpret_cast<unsigned long *>(pid) == static_cast<unsigned long>(game.processId()))
+            found = children[i];
+        XFree(title);
+        XFree(pid);
+    }
+    XFree(children);
+    return found;
 }
 
 Image TestProgram::grab() const

@@ -2,21 +2,17 @@
 #include "openglwidget.h"
 
 #include <QColor>
-#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QPair>
 #include <QTest>
 #include <QTimer>
 
 using Cells = QList<CellPos>;
-using CellColors = QHash<QPoint, QColor>;
+using CellColors = QList<QPair<QPoint, QColor>>;
 
 Q_DECLARE_METATYPE(CellColors)
-
-inline uint qHash(const QPoint &point, uint seed = 0)
-{
-    return qHash(qMakePair(point.x(), point.y()), seed);
-}
 
 // A board on screen whose timer is stopped, so the game moves only when a test says so.
 struct StoppedBoard
@@ -54,10 +50,10 @@ QImage TestRendering::expectedFrame(const QSize &size, const CellColors &cells)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
-        const QPoint topLeft(cell.key().x() * size.width() / 20, (19 - cell.key().y()) * size.height() / 20);
-        const QPoint bottomRight((cell.key().x() + 1) * size.width() / 20, (20 - cell.key().y()) * size.height() / 20);
-        painter.fillRect(QRect(topLeft, bottomRight - QPoint(1, 1)), cell.value());
+    for (const auto &[cell, color] : cells) {
+        const QPoint topLeft(cell.x() * size.width() / 20, (19 - cell.y()) * size.height() / 20);
+        const QPoint bottomRight((cell.x() + 1) * size.width() / 20, (20 - cell.y()) * size.height() / 20);
+        painter.fillRect(QRect(topLeft, bottomRight - QPoint(1, 1)), color);
     }
     return image;
 }
