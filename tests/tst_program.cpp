@@ -7,10 +7,8 @@
 #include <QStringList>
 #include <QTest>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include "xserver.h"
+
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -31,12 +29,6 @@ struct BoardView
     bool isWhite(const QPoint &cell) const { return white[cell.y() * boardCells + cell.x()]; }
 };
 
-struct ImageDeleter
-{
-    void operator()(XImage *image) const { XDestroyImage(image); }
-};
-using Image = std::unique_ptr<XImage, ImageDeleter>;
-
 bool isBoardColour(unsigned long pixel)
 {
     return pixel == 0x000000 || pixel == 0xffffff || pixel == 0x0000ff;
@@ -55,22 +47,18 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
-    void theWindowAsksForAFixedSize();
+    void theWindowIsTitledAndAsksForAFixedSize();
     void theSnakeStartsAtItsCellAndTurnsAsSteered();
     void closingTheWindowEndsTheProgramCleanly();
 
 private:
-    ::Window findGameWindow() const;
-    Image grab() const;
     QRect findBoard() const;
     BoardView readBoard();
     Cells followHead(int steps);
-    void pressKey(KeySym key);
     void closeLikeAWindowManager();
 
-    QProcess server;
+    std::unique_ptr<XServer> xServer;
     QProcess game;
-    Display *display = nullptr;
     ::Window window = 0;
     QRect board;
     BoardView last;
@@ -78,33 +66,19 @@ private:
 
 void TestProgram::initTestCase()
 {
-    // Windows come and go while the test looks for the game's; a request about one that has just
-    // gone is not a failure.
-    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("LD_PRELOAD");
-    server.setProcessEnvironment(environment);
-    // The server picks a free display and writes its number to standard output.
-    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-    QVERIFY2(server.waitForStarted(), "Xvfb is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
-    const QByteArray name = ':' + server.readLine().trimmed();
-    display = XOpenDisplay(name.constData());
-    QVERIFY2(display, name.constData());
+    xServer = std::make_unique<XServer>();
+    QVERIFY2(xServer->isOpen(), "could not start Xvfb and connect to it");
 }
 
 void TestProgram::init()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", DisplayString(display));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    game.setProcessEnvironment(environment);
+    game.setProcessEnvironment(xServer->environment());
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     game.start(SNAKE_EXECUTABLE, QStringList());
     QVERIFY(game.waitForStarted());
 
-    QTRY_VERIFY2_WITH_TIMEOUT((window = findGameWindow()), "the game's window did not appear", 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (window = xServer->findWindow(game.processId())), "the game's window did not appear", 20000);
 }
 
 void TestProgram::cleanup()
@@ -117,24 +91,27 @@ void TestProgram::cleanup()
 
 void TestProgram::cleanupTestCase()
 {
-    if (display)
-        XCloseDisplay(display);
-    server.terminate();
-    server.waitForFinished();
+    xServer.reset();
 }
 
-void TestProgram::theWindowAsksForAFixedSize()
+void TestProgram::theWindowIsTitledAndAsksForAFixedSize()
 {
+    char *title = nullptr;
+    QVERIFY(XFetchName(xServer->display(), window, &title));
+    const QByteArray titleText(title);
+    XFree(title);
+    QCOMPARE(titleText, QByteArray("C++ OpenGL"));
+
     XSizeHints hints{};
     long supplied = 0;
-    QVERIFY(XGetWMNormalHints(display, window, &hints, &supplied));
+    QVERIFY(XGetWMNormalHints(xServer->display(), window, &hints, &supplied));
     QVERIFY(hints.flags & PMinSize);
     QVERIFY(hints.flags & PMaxSize);
     QCOMPARE(QSize(hints.min_width, hints.min_height), QSize(239, 268));
     QCOMPARE(QSize(hints.max_width, hints.max_height), QSize(239, 268));
 
     XWindowAttributes attributes;
-    QVERIFY(XGetWindowAttributes(display, window, &attributes));
+    QVERIFY(XGetWindowAttributes(xServer->display(), window, &attributes));
     QCOMPARE(QSize(attributes.width, attributes.height), QSize(239, 268));
     closeLikeAWindowManager();
 }
@@ -153,11 +130,11 @@ void TestProgram::theSnakeStartsAtItsCellAndTurnsAsSteered()
     QCOMPARE(white, Cells({{5, 10}}));
 
     // Keys go where a window manager sends them, to the focused window.
-    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(xServer->display(), window, RevertToPointerRoot, CurrentTime);
     const Cells right = followHead(1);
-    pressKey(XK_w);
+    xServer->pressKey(XK_w);
     const Cells up = followHead(3);
-    pressKey(XK_Left);
+    xServer->pressKey(XK_Left);
     const Cells left = followHead(3);
 
     const Cells heads = Cells({{5, 10}}) + right + up + left;
@@ -196,8 +173,8 @@ void TestProgram::closingTheWindowEndsTheProgramCleanly()
 {
     Atom *protocols = nullptr;
     int count = 0;
-    QVERIFY(XGetWMProtocols(display, window, &protocols, &count));
-    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    QVERIFY(XGetWMProtocols(xServer->display(), window, &protocols, &count));
+    const Atom deleteWindow = XInternAtom(xServer->display(), "WM_DELETE_WINDOW", False);
     QVERIFY(std::find(protocols, protocols + count, deleteWindow) != protocols + count);
     XFree(protocols);
 
@@ -206,49 +183,10 @@ void TestProgram::closingTheWindowEndsTheProgramCleanly()
     QCOMPARE(game.exitCode(), 0);
 }
 
-// The game's top-level window once it is on screen; not one that an earlier game left closing.
-::Window TestProgram::findGameWindow() const
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    ::Window found = 0;
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        char *title = nullptr;
-        XWindowAttributes attributes;
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long remaining = 0;
-        unsigned char *pid = nullptr;
-        if (XFetchName(display, children[i], &title) && qstrcmp(title, "C++ OpenGL") == 0
-            && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
-            && XGetWindowProperty(
-                   display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &pid)
-                == Success
-            && items == 1 && *reinterpret_cast<unsigned long *>(pid) == static_cast<unsigned long>(game.processId()))
-            found = children[i];
-        XFree(title);
-        XFree(pid);
-    }
-    XFree(children);
-    return found;
-}
-
-Image TestProgram::grab() const
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    return Image(XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap));
-}
-
 // The board is the black area around the white square; the window around it is grey.
 QRect TestProgram::findBoard() const
 {
-    const auto image = grab();
+    const XImagePointer image = xServer->grab(window);
     if (!image)
         return {};
     QPoint square(-1, -1);
@@ -280,7 +218,7 @@ QRect TestProgram::findBoard() const
 
 BoardView TestProgram::readBoard()
 {
-    const auto image = grab();
+    const XImagePointer image = xServer->grab(window);
     BoardView view;
     for (int y = 0; y < boardCells; ++y) {
         for (int x = 0; x < boardCells; ++x) {
@@ -318,25 +256,9 @@ Cells TestProgram::followHead(int steps)
     return heads;
 }
 
-void TestProgram::pressKey(KeySym key)
-{
-    const KeyCode code = XKeysymToKeycode(display, key);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XFlush(display);
-}
-
 void TestProgram::closeLikeAWindowManager()
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    xServer->closeWindow(window);
     QVERIFY2(game.waitForFinished(10000), "the game kept running after its window was closed");
 }
 

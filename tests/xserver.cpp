@@ -1,0 +1,111 @@
+#include "xserver.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+
+XServer::XServer()
+{
+    // Windows come and go while a client looks for one; a request about a window that has just
+    // gone is not a failure.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("LD_PRELOAD");
+    server.setProcessEnvironment(environment);
+    // The server picks a free display and writes its number to standard output.
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    if (!server.waitForStarted())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.canReadLine() && waited.elapsed() < 10000)
+        server.waitForReadyRead(100);
+    if (server.canReadLine())
+        connection = XOpenDisplay((':' + server.readLine().trimmed()).constData());
+}
+
+XServer::~XServer()
+{
+    if (connection)
+        XCloseDisplay(connection);
+    server.terminate();
+    server.waitForFinished();
+}
+
+bool XServer::isOpen() const
+{
+    return connection;
+}
+
+Display *XServer::display() const
+{
+    return connection;
+}
+
+QProcessEnvironment XServer::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", DisplayString(connection));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    return environment;
+}
+
+::Window XServer::findWindow(qint64 pid) const
+{
+    const Atom pidAtom = XInternAtom(connection, "_NET_WM_PID", False);
+    ::Window found = 0;
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char *windowPid = nullptr;
+        if (XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable
+            && XGetWindowProperty(connection, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                   &remaining, &windowPid)
+                == Success
+            && items == 1 && *reinterpret_cast<unsigned long *>(windowPid) == static_cast<unsigned long>(pid))
+            found = children[i];
+        XFree(windowPid);
+    }
+    XFree(children);
+    return found;
+}
+
+XImagePointer XServer::grab(::Window window) const
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(connection, window, &attributes))
+        return nullptr;
+    return XImagePointer(XGetImage(connection, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap));
+}
+
+void XServer::pressKey(KeySym key) const
+{
+    const KeyCode code = XKeysymToKeycode(connection, key);
+    XTestFakeKeyEvent(connection, code, True, CurrentTime);
+    XTestFakeKeyEvent(connection, code, False, CurrentTime);
+    XFlush(connection);
+}
+
+void XServer::closeWindow(::Window window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, window, False, NoEventMask, &event);
+    XFlush(connection);
+}

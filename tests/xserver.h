@@ -1,0 +1,45 @@
+#ifndef XSERVER_H
+#define XSERVER_H
+
+#include <QProcess>
+#include <QString>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+struct XImageDeleter
+{
+    void operator()(XImage *image) const { XDestroyImage(image); }
+};
+using XImagePointer = std::unique_ptr<XImage, XImageDeleter>;
+
+// A virtual X server of its own, with a client connection to it, for driving a real program as a
+// player and a window manager would.
+class XServer
+{
+public:
+    // Starts the server and connects; isOpen() tells whether both worked.
+    XServer();
+    ~XServer();
+    Q_DISABLE_COPY(XServer)
+
+    bool isOpen() const;
+    Display *display() const;
+    // The environment for a program to start on this server.
+    QProcessEnvironment environment() const;
+
+    // The viewable top-level window of the process, or 0 while it has none.
+    ::Window findWindow(qint64 pid) const;
+    XImagePointer grab(::Window window) const;
+    void pressKey(KeySym key) const;
+    // Asks the window to close, as a window manager does for its close button.
+    void closeWindow(::Window window) const;
+
+private:
+    QProcess server;
+    Display *connection = nullptr;
+};
+
+#endif // XSERVER_H
