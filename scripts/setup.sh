@@ -13,8 +13,9 @@ run_packages=(libgl1-mesa-dri)
 test_packages=(xvfb xauth libx11-dev libxtst-dev binutils)
 lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev)
-# dpkg-shlibdeps finds the package's dependencies; the two validators check its desktop metadata.
-package_packages=(dpkg-dev desktop-file-utils appstream x11-utils)
+# dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
+# metadata.
+package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils)
 
 ensure_packages() {
     local missing=() package
