@@ -65,6 +65,8 @@ void OpenGLWidget::initializeGL()
     program.bindAttributeLocation("aPosition", 0);
     program.link();
     program.bind();
+    mvpMatrixLocation = program.uniformLocation("uMvpMatrix");
+    colorLocation = program.uniformLocation("uColor");
 
     vertexBuffer.create();
     vertexBuffer.bind();
@@ -101,8 +103,8 @@ void OpenGLWidget::drawSquare(const CellPos &cell, const QColor &color)
     modelMatrix.setToIdentity();
     modelMatrix.translate(cell.x(), cell.y(), 0);
     program.bind();
-    program.setUniformValue("uMvpMatrix", projectionMatrix * modelMatrix);
-    program.setUniformValue("uColor", color);
+    program.setUniformValue(mvpMatrixLocation, projectionMatrix * modelMatrix);
+    program.setUniformValue(colorLocation, color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -49,6 +49,9 @@ private:
     QString livesText() const;
 
     QOpenGLShaderProgram program;
+    // Looked up once: a lookup by name for every square costs more than drawing it.
+    int mvpMatrixLocation = -1;
+    int colorLocation = -1;
     QOpenGLBuffer vertexBuffer;
     float fieldWidth = 20;
     float fieldHeight = 20;

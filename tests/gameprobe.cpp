@@ -66,9 +66,24 @@ QTimer &GameProbe::timer()
     return widget.timer;
 }
 
+QOpenGLShaderProgram &GameProbe::program()
+{
+    return widget.program;
+}
+
+const QMatrix4x4 &GameProbe::projectionMatrix() const
+{
+    return widget.projectionMatrix;
+}
+
 const QStringList &GameProbe::sentTexts() const
 {
     return sent;
+}
+
+void GameProbe::paint()
+{
+    widget.paintGL();
 }
 
 void GameProbe::step()

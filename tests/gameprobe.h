@@ -19,8 +19,13 @@ public:
     int &score();
     int &lives();
     QTimer &timer();
+    QOpenGLShaderProgram &program();
+    const QMatrix4x4 &projectionMatrix() const;
     // The score and lives texts the widget has sent, in the order it sent them.
     const QStringList &sentTexts() const;
+
+    // Draws a frame into the widget's current context, as a repaint would.
+    void paint();
 
     // One game step in which the random generator places no food.
     void step();

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 
+// Xlib defines macros such as Status and None that break Qt's headers, so this header goes after them.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

@@ -1,0 +1,155 @@
+// Starts the game and the floor program in turn, each on a fresh X server, and prints for each run
+// the time from process start to the first frame on screen, the peak resident memory and the CPU
+// used over some seconds of play, then the medians and the game's ratios to the floor.
+// Usage: bench_launch GAME FLOOR [--short]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <QThread>
+
+#include "xserver.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Run
+{
+    double startupMs = 0;
+    double peakRssMiB = 0;
+    double cpuPercent = 0;
+};
+
+// CPU time of all the process's threads so far, in ns; the driver draws on threads of its own.
+qint64 cpuNanoseconds(qint64 pid)
+{
+    qint64 total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + '/' + task + "/schedstat");
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+double peakRssMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+bool showsWhite(const XImage *image)
+{
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (XGetPixel(const_cast<XImage *>(image), x, y) == 0xffffff)
+                return true;
+        }
+    }
+    return false;
+}
+
+Run measure(const QString &program, int playSeconds)
+{
+    XServer xServer;
+    if (!xServer.isOpen())
+        qFatal("could not start Xvfb");
+    QProcess process;
+    process.setProcessEnvironment(xServer.environment());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    process.start(program, QStringList());
+    if (!process.waitForStarted())
+        qFatal("could not start %s", qPrintable(program));
+    Run run;
+    for (;;) {
+        if (sinceStart.elapsed() > 30000)
+            qFatal("%s showed no frame in 30 s", qPrintable(program));
+        const ::Window window = xServer.findWindow(process.processId());
+        if (window) {
+            const XImagePointer image = xServer.grab(window);
+            if (image && showsWhite(image.get()))
+                break;
+        }
+        QThread::usleep(500);
+    }
+    run.startupMs = sinceStart.nsecsElapsed() / 1e6;
+
+    const qint64 cpuBefore = cpuNanoseconds(process.processId());
+    QElapsedTimer played;
+    played.start();
+    QThread::sleep(playSeconds);
+    const qint64 cpu = cpuNanoseconds(process.processId()) - cpuBefore;
+    run.cpuPercent = 100.0 * double(cpu) / double(played.nsecsElapsed());
+    run.peakRssMiB = peakRssMiB(process.processId());
+
+    xServer.closeWindow(xServer.findWindow(process.processId()));
+    if (!process.waitForFinished(10000))
+        process.kill();
+    process.waitForFinished();
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3)
+        qFatal("usage: bench_launch GAME FLOOR [--short]");
+    const bool quick = arguments.contains("--short");
+    const int runs = quick ? 1 : 7;
+    const int playSeconds = quick ? 1 : 10;
+    const std::map<QString, QString> programs = {{"game", arguments[1]}, {"floor", arguments[2]}};
+
+    QTextStream out(stdout);
+    out << "program\trun\tstartup_ms\tpeak_rss_mib\tcpu_percent\n";
+    std::map<QString, std::vector<Run>> results;
+    for (int i = 1; i <= runs; ++i) {
+        for (const char *name : {"game", "floor"}) {
+            const Run run = measure(programs.at(name), playSeconds);
+            results[name].push_back(run);
+            out << name << '\t' << i << '\t' << QString::number(run.startupMs, 'f', 1) << '\t'
+                << QString::number(run.peakRssMiB, 'f', 1) << '\t' << QString::number(run.cpuPercent, 'f', 2) << '\n';
+            out.flush();
+        }
+    }
+
+    const auto medianOf = [&results](const char *name, double Run::*field) {
+        std::vector<double> values;
+        for (const Run &run : results[name])
+            values.push_back(run.*field);
+        return median(values);
+    };
+    out << "median\tgame\tfloor\tratio\n";
+    for (const auto &[label, field] : {std::pair("startup_ms", &Run::startupMs),
+             std::pair("peak_rss_mib", &Run::peakRssMiB), std::pair("cpu_percent", &Run::cpuPercent)}) {
+        const double game = medianOf("game", field);
+        const double floor = medianOf("floor", field);
+        out << label << '\t' << QString::number(game, 'f', 2) << '\t' << QString::number(floor, 'f', 2) << '\t'
+            << QString::number(game / floor, 'f', 3) << '\n';
+    }
+    return 0;
+}

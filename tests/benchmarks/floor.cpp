@@ -1,0 +1,26 @@
+// The floor program: the game's window with nothing of the game in it.
+#include "floorboard.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setFixedSize(239, 268);
+    QLabel score("Score: 0");
+    QLabel lives("Lives: 3");
+    FloorBoard board;
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(&score);
+    labels->addWidget(&lives);
+    auto *column = new QVBoxLayout(&window);
+    column->addLayout(labels);
+    column->addWidget(&board);
+    window.show();
+    return QApplication::exec();
+}

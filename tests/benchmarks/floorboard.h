@@ -1,0 +1,26 @@
+#ifndef FLOORBOARD_H
+#define FLOORBOARD_H
+
+#include <QOpenGLBuffer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+// The least a board can do: one tiny shader program, one white square a frame, a repaint every
+// 200 ms. The benchmarks measure the game against it.
+class FloorBoard : public QOpenGLWidget
+{
+public:
+    explicit FloorBoard(QWidget *parent = nullptr);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    QOpenGLShaderProgram program;
+    QOpenGLBuffer vertexBuffer;
+    QTimer timer;
+};
+
+#endif // FLOORBOARD_H
