@@ -40,27 +40,47 @@ public:
         : random(seed)
     {}
 
-    void pressKeys(QWidget &widget)
+    void pressKeys(QWidget &widget, const CellPos &head, const CellPos &direction)
     {
-        const int presses = random.bounded(4);
+        // Like a player, mostly turns away from the edge just ahead, so the snake lives to grow.
+        if (!onTheBoard(head + direction) && random.bounded(4) != 0) {
+            const CellPos turn(direction.y(), direction.x());
+            const CellPos away
+                = onTheBoard(head + turn) && (random.bounded(2) == 0 || !onTheBoard(head - turn)) ? turn : -turn;
+            press(widget, steeringKeyFor(away), chooseModifiers(), 1);
+            return;
+        }
+        // Mostly no key at all, so that the snake gets somewhere.
+        const int presses = random.bounded(10) < 7 ? 0 : 1 + random.bounded(3);
         for (int i = 0; i < presses; ++i) {
             const int repeats = random.bounded(10) == 0 ? 1 + random.bounded(12) : 1;
             press(widget, chooseKey(), chooseModifiers(), repeats);
         }
     }
 
-    // Places food in one step of five, on any cell.
-    bool arrangeFood()
+    // Places food in one step of five: on any cell, or often on the cells just ahead of the head.
+    bool arrangeFood(const CellPos &head, const CellPos &direction)
     {
         if (random.bounded(5) != 0) {
             GameProbe::arrangeNoFood();
             return false;
         }
-        GameProbe::arrangeFoodAt(random.bounded(20), random.bounded(20));
+        const CellPos ahead = head + direction * float(1 + random.bounded(3));
+        if (random.bounded(2) == 0 && onTheBoard(ahead))
+            GameProbe::arrangeFoodAt(int(ahead.x()), int(ahead.y()));
+        else
+            GameProbe::arrangeFoodAt(random.bounded(20), random.bounded(20));
         return true;
     }
 
 private:
+    // The letter or the arrow that turns the snake that way.
+    Qt::Key steeringKeyFor(const CellPos &direction)
+    {
+        const int way = direction.y() > 0 ? 0 : direction.x() < 0 ? 1 : direction.y() < 0 ? 2 : 3;
+        return steeringKeys[way + (random.bounded(2) == 0 ? 0 : 4)];
+    }
+
     Qt::Key chooseKey()
     {
         if (random.bounded(4) != 0)
@@ -182,10 +202,12 @@ void TestRandomPlay::aLongRandomGameKeepsTheRulesAfterEveryStep()
     QVERIFY(scoreLabel && livesLabel);
 
     Player player(seed);
+    int crashes = 0;
+    int longest = 0;
     for (int step = 1; step <= stepsToPlay; ++step) {
-        player.pressKeys(*board);
+        player.pressKeys(*board, game.snake().first(), game.direction());
         const Position before = Position::of(game);
-        const bool placed = player.arrangeFood();
+        const bool placed = player.arrangeFood(before.snake.first(), before.direction);
         game.stepAsDrawn();
         const char *broken = brokenRule(before, placed, Position::of(game));
         if (!broken) {
@@ -194,8 +216,12 @@ void TestRandomPlay::aLongRandomGameKeepsTheRulesAfterEveryStep()
             else if (livesLabel->text() != QStringLiteral("Lives: %1").arg(game.lives()))
                 broken = "the lives label is stale";
         }
-        QVERIFY2(!broken, qPrintable(QStringLiteral("Step %1 of seed %2: %3").arg(step).arg(seed).arg(broken)));
+        if (broken)
+            QFAIL(qPrintable(QStringLiteral("Step %1 of seed %2: %3").arg(step).arg(seed).arg(broken)));
+        crashes += game.lives() != before.lives ? 1 : 0;
+        longest = std::max(longest, int(game.snake().size()));
     }
+    qInfo("%d crashes; the longest snake had %d cells.", crashes, longest);
 }
 
 QTEST_MAIN(TestRandomPlay)
