@@ -4,13 +4,13 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian package names.
-build_packages=(cmake g++ make qtbase5-dev libgl-dev)
+# Debian package names. Configuring builds the tests too, and the program test drives the game
+# through the X server with the XTest extension.
+build_packages=(cmake g++ make qtbase5-dev libgl-dev libx11-dev libxtst-dev)
 # Mesa draws in software wherever no other OpenGL driver is installed.
 run_packages=(libgl1-mesa-dri)
-# The program test drives the game through the X server with the XTest extension; the hardening
-# check reads the binary with readelf.
-test_packages=(xvfb xauth libx11-dev libxtst-dev binutils)
+# The hardening check reads the binary with readelf.
+test_packages=(xvfb xauth binutils)
 lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
