@@ -15,7 +15,9 @@ lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
 # metadata.
-package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils)
+package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
+# The install check installs the package on a bare Debian root that debootstrap makes.
+install_check_packages=(debootstrap x11-utils)
 
 ensure_packages() {
     local missing=() package
