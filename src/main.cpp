@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QOpenGLContext>
 
 // Hybrid-graphics drivers on Windows look these up to run the game on the discrete GPU.
 extern "C" {
@@ -10,7 +11,16 @@ Q_DECL_EXPORT qint32 AmdPowerXpressRequestHighPerformance = 1;
 
 int main(int argc, char *argv[])
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // On a high-DPI screen Qt 5 would grow only the fonts, and the labels would no longer fit.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+#endif
     QApplication app(argc, argv);
+    // Without a context the game widget would stay black, and Qt 6 would crash.
+    if (!QOpenGLContext().create()) {
+        OpenGLWidget::reportUnusableOpenGL(QStringLiteral("no OpenGL context can be made here"));
+        return 1;
+    }
     Window window;
     window.show();
     return QApplication::exec();

@@ -1,8 +1,13 @@
 #include "openglwidget.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QOpenGLContext>
 #include <QRandomGenerator>
+
+#include <cstdio>
 
 namespace {
 
@@ -16,6 +21,8 @@ const QColor snakeColor(255, 255, 255, 255);
 const char vertexShaderSource[] = "attribute vec3 aPosition;uniform mat4 uMvpMatrix;"
                                   "void main(){    gl_Position = uMvpMatrix * vec4(aPosition, 1.0);}";
 const char fragmentShaderSource[] = "uniform vec4 uColor;void main(){    gl_FragColor = uColor;}";
+// OpenGL ES has no default precision for floats in fragment shaders; desktop GL needs none.
+const char fragmentPrecisionForES[] = "precision mediump float;";
 
 // The unit square as a triangle strip; every board square is this one, moved to its cell.
 const GLfloat squareVertices[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
@@ -60,10 +67,24 @@ void OpenGLWidget::initializeGL()
     glClearColor(0, 0, 0, 1);
     glEnable(GL_DEPTH_TEST);
 
-    program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShaderSource);
-    program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShaderSource);
+    const QByteArray fragmentSource = context()->isOpenGLES()
+        ? QByteArray(fragmentPrecisionForES) + fragmentShaderSource
+        : QByteArray(fragmentShaderSource);
+    const bool compiled = program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShaderSource)
+        && program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentSource);
     program.bindAttributeLocation("aPosition", 0);
-    program.link();
+    if (!compiled || !program.link()) {
+        // A board that never draws and a game that plays on unseen would look like a hang.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                window()->hide();
+                reportUnusableOpenGL(QStringLiteral("its shaders do not compile here"));
+                QCoreApplication::exit(1);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     program.bind();
     mvpMatrixLocation = program.uniformLocation("uMvpMatrix");
     colorLocation = program.uniformLocation("uColor");
@@ -87,6 +108,9 @@ void OpenGLWidget::resizeGL(int w, int h)
 
 void OpenGLWidget::paintGL()
 {
+    // Binding a program that failed to link links it again, and complains, for every square.
+    if (!program.isLinked())
+        return;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // All squares lie at the same depth, so where two overlap the first drawn stays: food shows
     // over the snake.
@@ -169,6 +193,16 @@ void OpenGLWidget::loseLife()
         emit updateScore(scoreText());
     }
     emit updateLives(livesText());
+}
+
+void OpenGLWidget::reportUnusableOpenGL(const QString &reason)
+{
+    const QString message = QStringLiteral("The game needs OpenGL 2.0 or OpenGL ES 2.0, but %1.\n"
+                                           "On Debian, the package libgl1-mesa-dri brings a driver that draws "
+                                           "without a graphics card.")
+                                .arg(reason);
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    QMessageBox::critical(nullptr, QStringLiteral("C++ OpenGL"), message);
 }
 
 QString OpenGLWidget::scoreText() const

@@ -23,6 +23,9 @@ class OpenGLWidget : public QOpenGLWidget
 public:
     explicit OpenGLWidget(QWidget *parent = nullptr);
 
+    // Tells the player, on standard error and in a dialog, that the game cannot draw here, and why.
+    static void reportUnusableOpenGL(const QString &reason);
+
 signals:
     void updateScore(QString score);
     void updateLives(QString lives);

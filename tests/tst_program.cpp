@@ -29,11 +29,6 @@ struct BoardView
     bool isWhite(const QPoint &cell) const { return white[cell.y() * boardCells + cell.x()]; }
 };
 
-bool isBoardColour(unsigned long pixel)
-{
-    return pixel == 0x000000 || pixel == 0xffffff || pixel == 0x0000ff;
-}
-
 } // namespace
 
 // Plays the built game on a fresh X server of its own, as a player and a window manager would.
@@ -53,7 +48,6 @@ private slots:
     void closingTheWindowEndsTheProgramCleanly();
 
 private:
-    QRect findBoard() const;
     BoardView readBoard();
     Cells followHead(int steps);
     void closeLikeAWindowManager();
@@ -133,7 +127,7 @@ void TestProgram::theWindowAsksTheWindowManagerForAFixedSize()
 
 void TestProgram::theSnakeStartsAtItsCellAndTurnsAsSteered()
 {
-    QTRY_VERIFY_WITH_TIMEOUT((board = findBoard()).isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), 10000);
     last = readBoard();
     Cells white;
     for (int y = 0; y < boardCells; ++y) {
@@ -196,39 +190,6 @@ void TestProgram::closingTheWindowEndsTheProgramCleanly()
     closeLikeAWindowManager();
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 0);
-}
-
-// The board is the black area around the white square; the window around it is grey.
-QRect TestProgram::findBoard() const
-{
-    const XImagePointer image = xServer->grab(window);
-    if (!image)
-        return {};
-    QPoint square(-1, -1);
-    for (int y = 0; y < image->height && square.x() < 0; ++y) {
-        for (int x = 0; x < image->width && square.x() < 0; ++x) {
-            if (XGetPixel(image.get(), x, y) == 0xffffff)
-                square = {x, y};
-        }
-    }
-    if (square.x() < 0)
-        return {};
-    const auto onBoard = [&image](int x, int y) {
-        return x >= 0 && y >= 0 && x < image->width && y < image->height && isBoardColour(XGetPixel(image.get(), x, y));
-    };
-    int left = square.x();
-    int right = square.x();
-    int top = square.y();
-    int bottom = square.y();
-    while (onBoard(left - 1, square.y()))
-        --left;
-    while (onBoard(right + 1, square.y()))
-        ++right;
-    while (onBoard(square.x(), top - 1))
-        --top;
-    while (onBoard(square.x(), bottom + 1))
-        ++bottom;
-    return {QPoint(left, top), QPoint(right, bottom)};
 }
 
 BoardView TestProgram::readBoard()

@@ -1,11 +1,14 @@
 #include "gameprobe.h"
 #include "openglwidget.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPair>
+#include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +36,7 @@ class TestRendering : public QObject
     Q_OBJECT
 
 private slots:
+    void theBoardDrawsOnTheKindOfOpenGLAskedFor();
     void theFirstFrameShowsTheSnakeOnBlack();
     void foodIsBlueAndTheSnakeWhite_data();
     void foodIsBlueAndTheSnakeWhite();
@@ -79,6 +83,21 @@ QString TestRendering::firstDifference(const QImage &actual, const QImage &expec
         }
     }
     return {};
+}
+
+// Run with SNAKE_OPENGL_ES set, every frame must come out the same on an OpenGL ES 2.0 context.
+bool openGLESAskedFor()
+{
+    return qEnvironmentVariableIsSet("SNAKE_OPENGL_ES");
+}
+
+void TestRendering::theBoardDrawsOnTheKindOfOpenGLAskedFor()
+{
+    StoppedBoard board;
+    QVERIFY(QTest::qWaitForWindowExposed(&board.widget));
+    QVERIFY(board.widget.context());
+    QCOMPARE(board.widget.context()->isOpenGLES(), openGLESAskedFor());
+    QVERIFY(board.game.program().isLinked());
 }
 
 void TestRendering::theFirstFrameShowsTheSnakeOnBlack()
@@ -157,5 +176,16 @@ void TestRendering::theBoardStretchesOverTheWholeArea()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-QTEST_MAIN(TestRendering)
+int main(int argc, char *argv[])
+{
+    if (openGLESAskedFor()) {
+        QSurfaceFormat format;
+        format.setRenderableType(QSurfaceFormat::OpenGLES);
+        format.setVersion(2, 0);
+        QSurfaceFormat::setDefaultFormat(format);
+    }
+    QApplication app(argc, argv);
+    TestRendering test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_rendering.moc"

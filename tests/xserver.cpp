@@ -2,11 +2,22 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QStringList>
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
-XServer::XServer()
+namespace {
+
+bool isBoardColour(unsigned long pixel)
+{
+    return pixel == 0x000000 || pixel == 0xffffff || pixel == 0x0000ff;
+}
+
+} // namespace
+
+XServer::XServer(int dpi)
 {
     // Windows come and go while a client looks for one; a request about a window that has just
     // gone is not a failure.
@@ -16,7 +27,10 @@ XServer::XServer()
     environment.remove("LD_PRELOAD");
     server.setProcessEnvironment(environment);
     // The server picks a free display and writes its number to standard output.
-    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+    QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
+    if (dpi > 0)
+        arguments << "-dpi" << QString::number(dpi);
+    server.start("Xvfb", arguments);
     if (!server.waitForStarted())
         return;
     QElapsedTimer waited;
@@ -25,6 +39,13 @@ XServer::XServer()
         server.waitForReadyRead(100);
     if (server.canReadLine())
         connection = XOpenDisplay((':' + server.readLine().trimmed()).constData());
+    if (connection && dpi > 0) {
+        // A desktop scaled to that DPI says so to its programs through this resource too.
+        const QByteArray resources = "Xft.dpi:\t" + QByteArray::number(dpi) + '\n';
+        XChangeProperty(connection, DefaultRootWindow(connection), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char *>(resources.constData()), int(resources.size()));
+        XSync(connection, False);
+    }
 }
 
 XServer::~XServer()
@@ -108,4 +129,37 @@ void XServer::closeWindow(::Window window) const
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(connection, window, False, NoEventMask, &event);
     XFlush(connection);
+}
+
+// The board is the black area around the white square; the window around it is grey.
+QRect XServer::findBoard(::Window window) const
+{
+    const XImagePointer image = grab(window);
+    if (!image)
+        return {};
+    QPoint square(-1, -1);
+    for (int y = 0; y < image->height && square.x() < 0; ++y) {
+        for (int x = 0; x < image->width && square.x() < 0; ++x) {
+            if (XGetPixel(image.get(), x, y) == 0xffffff)
+                square = {x, y};
+        }
+    }
+    if (square.x() < 0)
+        return {};
+    const auto onBoard = [&image](int x, int y) {
+        return x >= 0 && y >= 0 && x < image->width && y < image->height && isBoardColour(XGetPixel(image.get(), x, y));
+    };
+    int left = square.x();
+    int right = square.x();
+    int top = square.y();
+    int bottom = square.y();
+    while (onBoard(left - 1, square.y()))
+        --left;
+    while (onBoard(right + 1, square.y()))
+        ++right;
+    while (onBoard(square.x(), top - 1))
+        --top;
+    while (onBoard(square.x(), bottom + 1))
+        ++bottom;
+    return {QPoint(left, top), QPoint(right, bottom)};
 }

@@ -2,6 +2,7 @@
 #define XSERVER_H
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 
 // Xlib defines macros such as Status and None that break Qt's headers, so this header goes after them.
@@ -21,8 +22,9 @@ using XImagePointer = std::unique_ptr<XImage, XImageDeleter>;
 class XServer
 {
 public:
-    // Starts the server and connects; isOpen() tells whether both worked.
-    XServer();
+    // Starts the server, at the given DPI as a desktop scaled to it would be or at the server's own,
+    // and connects; isOpen() tells whether both worked.
+    explicit XServer(int dpi = 0);
     ~XServer();
     Q_DISABLE_COPY(XServer)
 
@@ -34,6 +36,8 @@ public:
     // The viewable top-level window of the process, or 0 while it has none.
     ::Window findWindow(qint64 pid) const;
     XImagePointer grab(::Window window) const;
+    // Where the game's board lies in its window, found around the snake's white cell.
+    QRect findBoard(::Window window) const;
     void pressKey(KeySym key) const;
     // Asks the window to close, as a window manager does for its close button.
     void closeWindow(::Window window) const;

@@ -1,0 +1,154 @@
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "xserver.h"
+
+namespace {
+
+const QSize windowSize(239, 268);
+
+// Where the window's parts lie, in device pixels.
+struct Layout
+{
+    QSize window;
+    QRect board;
+    // The dark pixels of the label row: the text of both labels.
+    QRect labelInk;
+};
+
+bool isDark(unsigned long pixel)
+{
+    return ((pixel >> 16) & 0xff) < 0x80 && ((pixel >> 8) & 0xff) < 0x80 && (pixel & 0xff) < 0x80;
+}
+
+bool near(const QRect &actual, const QRect &expected, int slack)
+{
+    return qAbs(actual.left() - expected.left()) <= slack && qAbs(actual.top() - expected.top()) <= slack
+        && qAbs(actual.right() - expected.right()) <= slack && qAbs(actual.bottom() - expected.bottom()) <= slack;
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1 x %2 at (%3, %4)").arg(rect.width()).arg(rect.height()).arg(rect.left()).arg(rect.top());
+}
+
+} // namespace
+
+// Starts the built game on X servers that stand for other desktops than the usual one.
+class TestDesktops : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theWholeWindowScalesOnAHighDpiScreen();
+    void withoutUsableOpenGLTheGameSaysSoAndEnds_data();
+    void withoutUsableOpenGLTheGameSaysSoAndEnds();
+
+private:
+    static void measureAt(int dpi, Layout &layout);
+
+    QTemporaryDir noDrivers;
+};
+
+void TestDesktops::measureAt(int dpi, Layout &layout)
+{
+    XServer server(dpi);
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcess game;
+    game.setProcessEnvironment(server.environment());
+    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    game.start(SNAKE_EXECUTABLE, QStringList());
+    QVERIFY(game.waitForStarted());
+
+    ::Window window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((layout.board = server.findBoard(window)).isValid(), 10000);
+    const XImagePointer image = server.grab(window);
+    QVERIFY(image);
+    layout.window = QSize(image->width, image->height);
+    for (int y = 0; y < layout.board.top(); ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (isDark(XGetPixel(image.get(), x, y)))
+                layout.labelInk |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(!layout.labelInk.isEmpty(), "the labels show no text");
+    game.kill();
+    game.waitForFinished();
+}
+
+void TestDesktops::theWholeWindowScalesOnAHighDpiScreen()
+{
+    Layout normal;
+    measureAt(96, normal);
+    if (QTest::currentTestFailed())
+        return;
+    Layout doubled;
+    measureAt(192, doubled);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(normal.window, windowSize);
+    QCOMPARE(doubled.window, windowSize * 2);
+    QCOMPARE(normal.board.width(), normal.board.height());
+    QCOMPARE(doubled.board.width(), doubled.board.height());
+    const QRect twiceTheBoard(normal.board.topLeft() * 2, normal.board.size() * 2);
+    QVERIFY2(near(doubled.board, twiceTheBoard, 2), qPrintable(describe(doubled.board)));
+    // Text cut short by the window's edge would end far left of where twice the font ends.
+    const QRect twiceTheText(normal.labelInk.topLeft() * 2, normal.labelInk.size() * 2);
+    QVERIFY2(near(doubled.labelInk, twiceTheText, 6),
+        qPrintable(describe(doubled.labelInk) + " instead of about " + describe(twiceTheText)));
+}
+
+void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds_data()
+{
+    QTest::addColumn<QStringList>("environment");
+
+    QVERIFY(noDrivers.isValid());
+    QTest::newRow("no driver to load") << QStringList{"LIBGL_DRIVERS_PATH=" + noDrivers.path()};
+    QTest::newRow("OpenGL without shaders") << QStringList{"MESA_GL_VERSION_OVERRIDE=1.5",
+        "MESA_EXTENSION_OVERRIDE=-GL_ARB_shader_objects -GL_ARB_vertex_shader -GL_ARB_fragment_shader"};
+}
+
+void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
+{
+    QFETCH(QStringList, environment);
+
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcessEnvironment variables = server.environment();
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    game.start(SNAKE_EXECUTABLE, QStringList());
+    QVERIFY(game.waitForStarted());
+
+    // The message is the only window left: the board that cannot draw is not shown.
+    ::Window dialog = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        [&] {
+            dialog = server.findWindow(game.processId());
+            XWindowAttributes attributes;
+            return dialog && XGetWindowAttributes(server.display(), dialog, &attributes)
+                && QSize(attributes.width, attributes.height) != windowSize;
+        }(),
+        "no message window appeared", 20000);
+    QByteArray errors;
+    QTRY_VERIFY2_WITH_TIMEOUT((errors += game.readAllStandardError()).contains("needs OpenGL 2.0 or OpenGL ES 2.0"),
+        errors.constData(), 5000);
+    QVERIFY2(errors.contains("libgl1-mesa-dri"), errors.constData());
+
+    server.closeWindow(dialog);
+    QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QVERIFY(game.exitCode() != 0);
+}
+
+QTEST_GUILESS_MAIN(TestDesktops)
+#include "tst_desktops.moc"
