@@ -9,10 +9,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake g++ make qtbase5-dev libgl-dev libx11-dev libxtst-dev)
 # Mesa draws in software wherever no other OpenGL driver is installed.
 run_packages=(libgl1-mesa-dri)
-# The hardening check reads the binary with readelf.
-test_packages=(xvfb xauth binutils)
+# The hardening check reads the binary with readelf; the game is played on Wayland in Weston.
+test_packages=(xvfb xauth binutils weston qtwayland5)
 lint_packages=(clang-format clang-tidy)
-qt6_packages=(qt6-base-dev libqt6opengl6-dev)
+qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
 # metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)

@@ -11,10 +11,14 @@ class Window : public QWidget
 public:
     Window();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     OpenGLWidget openGLWidget;
     QLabel scoreLabel;
     QLabel livesLabel;
+    bool returnsToItsSize = false;
 };
 
 #endif // WINDOW_H

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPoint>
 #include <QStringList>
 
@@ -74,32 +75,41 @@ QProcessEnvironment XServer::environment() const
     return environment;
 }
 
-::Window XServer::findWindow(qint64 pid) const
+QList<::Window> XServer::viewableWindows() const
 {
-    const Atom pidAtom = XInternAtom(connection, "_NET_WM_PID", False);
-    ::Window found = 0;
+    QList<::Window> viewable;
     ::Window root = 0;
     ::Window parent = 0;
     ::Window *children = nullptr;
     unsigned int count = 0;
     XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable)
+            viewable.append(children[i]);
+    }
+    XFree(children);
+    return viewable;
+}
+
+::Window XServer::findWindow(qint64 pid) const
+{
+    const Atom pidAtom = XInternAtom(connection, "_NET_WM_PID", False);
+    for (const ::Window window : viewableWindows()) {
         Atom type = 0;
         int format = 0;
         unsigned long items = 0;
         unsigned long remaining = 0;
         unsigned char *windowPid = nullptr;
-        if (XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable
-            && XGetWindowProperty(connection, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                   &remaining, &windowPid)
+        const bool found = XGetWindowProperty(connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &remaining, &windowPid)
                 == Success
-            && items == 1 && *reinterpret_cast<unsigned long *>(windowPid) == static_cast<unsigned long>(pid))
-            found = children[i];
+            && items == 1 && *reinterpret_cast<unsigned long *>(windowPid) == static_cast<unsigned long>(pid);
         XFree(windowPid);
+        if (found)
+            return window;
     }
-    XFree(children);
-    return found;
+    return 0;
 }
 
 XImagePointer XServer::grab(::Window window) const
@@ -112,9 +122,31 @@ XImagePointer XServer::grab(::Window window) const
 
 void XServer::pressKey(KeySym key) const
 {
-    const KeyCode code = XKeysymToKeycode(connection, key);
-    XTestFakeKeyEvent(connection, code, True, CurrentTime);
-    XTestFakeKeyEvent(connection, code, False, CurrentTime);
+    pressKeys({key});
+}
+
+void XServer::pressKeys(const QList<KeySym> &keys) const
+{
+    for (const KeySym key : keys)
+        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, key), True, CurrentTime);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, *key), False, CurrentTime);
+    XFlush(connection);
+}
+
+void XServer::movePointer(const QPoint &point) const
+{
+    XTestFakeMotionEvent(connection, -1, point.x(), point.y(), CurrentTime);
+    XFlush(connection);
+}
+
+void XServer::click(const QPoint &point, int times) const
+{
+    movePointer(point);
+    for (int i = 0; i < times; ++i) {
+        XTestFakeButtonEvent(connection, Button1, True, 50);
+        XTestFakeButtonEvent(connection, Button1, False, 50);
+    }
     XFlush(connection);
 }
 
@@ -131,35 +163,36 @@ void XServer::closeWindow(::Window window) const
     XFlush(connection);
 }
 
-// The board is the black area around the white square; the window around it is grey.
+// The board is the black area around the white square; the window around it is grey. White pixels
+// with no board around them, such as a pointer's, are passed over.
 QRect XServer::findBoard(::Window window) const
 {
     const XImagePointer image = grab(window);
     if (!image)
         return {};
-    QPoint square(-1, -1);
-    for (int y = 0; y < image->height && square.x() < 0; ++y) {
-        for (int x = 0; x < image->width && square.x() < 0; ++x) {
-            if (XGetPixel(image.get(), x, y) == 0xffffff)
-                square = {x, y};
-        }
-    }
-    if (square.x() < 0)
-        return {};
     const auto onBoard = [&image](int x, int y) {
         return x >= 0 && y >= 0 && x < image->width && y < image->height && isBoardColour(XGetPixel(image.get(), x, y));
     };
-    int left = square.x();
-    int right = square.x();
-    int top = square.y();
-    int bottom = square.y();
-    while (onBoard(left - 1, square.y()))
-        --left;
-    while (onBoard(right + 1, square.y()))
-        ++right;
-    while (onBoard(square.x(), top - 1))
-        --top;
-    while (onBoard(square.x(), bottom + 1))
-        ++bottom;
-    return {QPoint(left, top), QPoint(right, bottom)};
+    constexpr int smallestBoard = 40;
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (XGetPixel(image.get(), x, y) != 0xffffff)
+                continue;
+            int left = x;
+            int right = x;
+            int top = y;
+            int bottom = y;
+            while (onBoard(left - 1, y))
+                --left;
+            while (onBoard(right + 1, y))
+                ++right;
+            while (onBoard(x, top - 1))
+                --top;
+            while (onBoard(x, bottom + 1))
+                ++bottom;
+            if (right - left >= smallestBoard && bottom - top >= smallestBoard)
+                return {QPoint(left, top), QPoint(right, bottom)};
+        }
+    }
+    return {};
 }

@@ -1,6 +1,8 @@
 #ifndef XSERVER_H
 #define XSERVER_H
 
+#include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -33,12 +35,20 @@ public:
     // The environment for a program to start on this server.
     QProcessEnvironment environment() const;
 
+    // The viewable top-level windows, such as a nested compositor's output.
+    QList<::Window> viewableWindows() const;
     // The viewable top-level window of the process, or 0 while it has none.
     ::Window findWindow(qint64 pid) const;
     XImagePointer grab(::Window window) const;
     // Where the game's board lies in its window, found around the snake's white cell.
     QRect findBoard(::Window window) const;
     void pressKey(KeySym key) const;
+    // Presses the keys in order and lets them go in reverse, as a shortcut is typed.
+    void pressKeys(const QList<KeySym> &keys) const;
+    // Moves the pointer and clicks the left button there, twice for a double click; points are on
+    // the screen.
+    void movePointer(const QPoint &point) const;
+    void click(const QPoint &point, int times = 1) const;
     // Asks the window to close, as a window manager does for its close button.
     void closeWindow(::Window window) const;
 
