@@ -269,8 +269,9 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
         QVERIFY2(maximizeLeft >= 0, "no maximize button in the title bar");
         const QPoint button((maximizeLeft + maximizeRight) / 2, titleMiddle);
         // The decoration takes a click only in an active window, on a button the pointer has come
-        // to rest on.
-        server.click({board.left() + 10, titleMiddle});
+        // to rest on. A click on the title bar would start a move that eats the next click; one on
+        // the board does nothing but activate the window.
+        server.click(board.center());
         QTest::qWait(300);
         server.movePointer(button);
         QTest::qWait(300);
