@@ -9,8 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake g++ make qtbase5-dev libgl-dev libx11-dev libxtst-dev)
 # Mesa draws in software wherever no other OpenGL driver is installed.
 run_packages=(libgl1-mesa-dri)
-# The hardening check reads the binary with readelf; the game is played on Wayland in Weston.
-test_packages=(xvfb xauth binutils weston qtwayland5)
+# The hardening check reads the binary with readelf; the game is played on a French keyboard layout
+# (setxkbmap) and on Wayland in Weston.
+test_packages=(xvfb xauth binutils x11-xkb-utils weston qtwayland5)
 lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop

@@ -46,6 +46,7 @@ private slots:
     void theWindowAsksTheWindowManagerForAFixedSize();
     void theSnakeStartsAtItsCellAndTurnsAsSteered();
     void closingTheWindowEndsTheProgramCleanly();
+    void theLettersSteerWhereTheKeyboardLayoutPutsThem();
 
 private:
     BoardView readBoard();
@@ -190,6 +191,39 @@ void TestProgram::closingTheWindowEndsTheProgramCleanly()
     closeLikeAWindowManager();
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 0);
+}
+
+void TestProgram::theLettersSteerWhereTheKeyboardLayoutPutsThem()
+{
+    // On a French AZERTY keyboard the key where QWERTY has W types Z, and W is where QWERTY has Z.
+    constexpr KeyCode qwertyW = 25;
+    constexpr KeyCode qwertyZ = 52;
+    QProcess layout;
+    // A sanitized test run preloads the sanitizer, which would report the tool's own leaks.
+    QProcessEnvironment environment = xServer->environment();
+    environment.remove("LD_PRELOAD");
+    layout.setProcessEnvironment(environment);
+    layout.start("setxkbmap", {"fr"});
+    QVERIFY2(layout.waitForFinished(10000) && layout.exitStatus() == QProcess::NormalExit && layout.exitCode() == 0,
+        "setxkbmap could not switch the keyboard to AZERTY");
+    QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), 10000);
+    last = readBoard();
+    XSetInputFocus(xServer->display(), window, RevertToPointerRoot, CurrentTime);
+
+    xServer->pressKeyAt(qwertyW);
+    const Cells afterZ = followHead(3);
+    xServer->pressKeyAt(qwertyZ);
+    const Cells afterW = followHead(3);
+
+    // A step missed between two reads shows as a longer move, still to the right.
+    QCOMPARE(afterZ.size(), 3);
+    for (int i = 1; i < afterZ.size(); ++i) {
+        QCOMPARE(afterZ[i].y(), afterZ[i - 1].y());
+        QVERIFY(afterZ[i].x() > afterZ[i - 1].x());
+    }
+    QVERIFY2(
+        afterW.size() == 3 && afterW.last().y() > afterZ.last().y(), "the key that types W did not turn the snake up");
+    closeLikeAWindowManager();
 }
 
 BoardView TestProgram::readBoard()

@@ -125,6 +125,13 @@ void XServer::pressKey(KeySym key) const
     pressKeys({key});
 }
 
+void XServer::pressKeyAt(KeyCode code) const
+{
+    XTestFakeKeyEvent(connection, code, True, CurrentTime);
+    XTestFakeKeyEvent(connection, code, False, CurrentTime);
+    XFlush(connection);
+}
+
 void XServer::pressKeys(const QList<KeySym> &keys) const
 {
     for (const KeySym key : keys)

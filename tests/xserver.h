@@ -43,6 +43,8 @@ public:
     // Where the game's board lies in its window, found around the snake's white cell.
     QRect findBoard(::Window window) const;
     void pressKey(KeySym key) const;
+    // Presses the key at that place on the keyboard, whatever the layout puts there.
+    void pressKeyAt(KeyCode code) const;
     // Presses the keys in order and lets them go in reverse, as a shortcut is typed.
     void pressKeys(const QList<KeySym> &keys) const;
     // Moves the pointer and clicks the left button there, twice for a double click; points are on
