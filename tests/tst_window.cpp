@@ -112,7 +112,8 @@ void TestWindow::keysReachTheGameWithoutAClick()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QCOMPARE(QApplication::focusWidget(), board);
+    // Under Wine the focus can follow the activation a moment later.
+    QTRY_COMPARE(QApplication::focusWidget(), board);
     QTest::keyClick(window.windowHandle(), Qt::Key_W);
     QCOMPARE(game.direction(), CellPos(0, 1));
     QTest::keyClick(window.windowHandle(), Qt::Key_Left);
