@@ -17,8 +17,9 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
 # metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
-# The install check installs the package on a bare Debian root that debootstrap makes.
-install_check_packages=(debootstrap x11-utils)
+# The install check installs the package on a bare Debian root that debootstrap makes, and starts
+# it there on a virtual X server.
+install_check_packages=(debootstrap xvfb xauth x11-utils)
 # Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64; the
 # Windows build's tests run under Wine.
 windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl wine wine64 unzip)

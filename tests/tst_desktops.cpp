@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -43,11 +42,11 @@ bool isLight(unsigned long pixel)
 }
 
 // The highest white pixel on the board: the snake's cell nearest the top.
-int topOfSnake(const XImage &image, const QRect &board)
+int topOfSnake(XImage *image, const QRect &board)
 {
     for (int y = board.top(); y <= board.bottom(); ++y) {
         for (int x = board.left(); x <= board.right(); ++x) {
-            if (XGetPixel(const_cast<XImage *>(&image), x, y) == 0xffffff)
+            if (XGetPixel(image, x, y) == 0xffffff)
                 return y;
         }
     }
@@ -204,10 +203,8 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
                  "background-image=/nonexistent\n");
     config.close();
 
-    QProcessEnvironment environment = server.environment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    QProcessEnvironment westonEnvironment = environment;
-    westonEnvironment.remove("LD_PRELOAD");
+    QProcessEnvironment westonEnvironment = server.helperEnvironment();
+    westonEnvironment.insert("XDG_RUNTIME_DIR", runtime.path());
     QProcess weston;
     weston.setProcessEnvironment(westonEnvironment);
     weston.start("weston",
@@ -218,7 +215,9 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
         QFile::exists(runtime.filePath("gridsnake")) && server.viewableWindows().size() == 1, 20000);
     const ::Window output = server.viewableWindows().first();
 
+    QProcessEnvironment environment = server.environment();
     environment.remove("DISPLAY");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
     environment.insert("QT_QPA_PLATFORM", "wayland");
     environment.insert("WAYLAND_DISPLAY", "gridsnake");
     QProcess game;
@@ -303,14 +302,14 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
     bool turned = false;
     for (int attempt = 0; attempt < 3 && !turned; ++attempt) {
         image = server.grab(output);
-        const int top = topOfSnake(*image, boardAfter);
+        const int top = topOfSnake(image.get(), boardAfter);
         server.pressKey(XK_w);
         QElapsedTimer waited;
         waited.start();
         while (!turned && waited.elapsed() < 1500) {
             QTest::qWait(50);
             image = server.grab(output);
-            const int now = topOfSnake(*image, boardAfter);
+            const int now = topOfSnake(image.get(), boardAfter);
             turned = now >= 0 && top >= 0 && now <= top - 2 * cell;
         }
     }

@@ -199,10 +199,7 @@ void TestProgram::theLettersSteerWhereTheKeyboardLayoutPutsThem()
     constexpr KeyCode qwertyW = 25;
     constexpr KeyCode qwertyZ = 52;
     QProcess layout;
-    // A sanitized test run preloads the sanitizer, which would report the tool's own leaks.
-    QProcessEnvironment environment = xServer->environment();
-    environment.remove("LD_PRELOAD");
-    layout.setProcessEnvironment(environment);
+    layout.setProcessEnvironment(xServer->helperEnvironment());
     layout.start("setxkbmap", {"fr"});
     QVERIFY2(layout.waitForFinished(10000) && layout.exitStatus() == QProcess::NormalExit && layout.exitCode() == 0,
         "setxkbmap could not switch the keyboard to AZERTY");

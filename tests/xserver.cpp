@@ -75,6 +75,13 @@ QProcessEnvironment XServer::environment() const
     return environment;
 }
 
+QProcessEnvironment XServer::helperEnvironment() const
+{
+    QProcessEnvironment helper = environment();
+    helper.remove("LD_PRELOAD");
+    return helper;
+}
+
 QList<::Window> XServer::viewableWindows() const
 {
     QList<::Window> viewable;

@@ -34,6 +34,9 @@ public:
     Display *display() const;
     // The environment for a program to start on this server.
     QProcessEnvironment environment() const;
+    // The same for a helper that is not under test: a sanitized test run's preloaded sanitizer
+    // would report the helper's own leaks.
+    QProcessEnvironment helperEnvironment() const;
 
     // The viewable top-level windows, such as a nested compositor's output.
     QList<::Window> viewableWindows() const;
