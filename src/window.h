@@ -13,12 +13,16 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void returnToItsSize();
+
     OpenGLWidget openGLWidget;
     QLabel scoreLabel;
     QLabel livesLabel;
     bool returnsToItsSize = false;
+    bool leavingFullSize = false;
 };
 
 #endif // WINDOW_H

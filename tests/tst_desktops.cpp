@@ -1,5 +1,8 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
+#include <QPair>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -36,11 +39,6 @@ bool near(const QRect &actual, const QRect &expected, int slack)
         && qAbs(actual.right() - expected.right()) <= slack && qAbs(actual.bottom() - expected.bottom()) <= slack;
 }
 
-bool isLight(unsigned long pixel)
-{
-    return ((pixel >> 16) & 0xff) > 0xd0 && ((pixel >> 8) & 0xff) > 0xd0 && (pixel & 0xff) > 0xd0;
-}
-
 // The highest white pixel on the board: the snake's cell nearest the top.
 int topOfSnake(XImage *image, const QRect &board)
 {
@@ -53,7 +51,36 @@ int topOfSnake(XImage *image, const QRect &board)
     return -1;
 }
 
-enum class WindowAction { MaximizeButton, TitleDoubleClick, CompositorMaximize, CompositorFullScreen };
+enum class WindowAction { TitleDrag, TitleDoubleClick, CompositorMaximize, CompositorFullScreen, CompositorResize };
+
+// Weston nested in an X server, which takes the pointer and keys that X sends it, with the game on it.
+struct WestonDesktop
+{
+    // Weston draws its pointer, which could hide the snake; it waits in a corner.
+    static constexpr QPoint corner{0, 559};
+    static constexpr QPoint outside{1000, 700};
+    // The background colour that weston.ini below sets.
+    static constexpr unsigned long background = 0x404040;
+
+    ~WestonDesktop()
+    {
+        game.kill();
+        game.waitForFinished();
+        weston.terminate();
+        weston.waitForFinished();
+    }
+
+    XServer server;
+    QTemporaryDir runtime;
+    QProcess weston;
+    QProcess game;
+    ::Window output = 0;
+    // Where the game's window shows on the output.
+    QRect board;
+    // The row through the middle of its title bar, and its right edge.
+    int titleMiddle = 0;
+    int windowRight = 0;
+};
 
 QString describe(const QRect &rect)
 {
@@ -75,9 +102,13 @@ private slots:
     void withoutUsableOpenGLTheGameSaysSoAndEnds();
     void onWaylandNothingDoneToTheWindowEndsTheGame_data();
     void onWaylandNothingDoneToTheWindowEndsTheGame();
+    void onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize_data();
+    void onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize();
 
 private:
     static void measureAt(int dpi, Layout &layout);
+    static void startOnWeston(WestonDesktop &desktop);
+    static QList<int> titleBarButtons(const WestonDesktop &desktop);
 
     QTemporaryDir noDrivers;
 };
@@ -177,110 +208,116 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
     QVERIFY(game.exitCode() != 0);
 }
 
-void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame_data()
+void TestDesktops::startOnWeston(WestonDesktop &desktop)
 {
-    QTest::addColumn<WindowAction>("action");
-
-    QTest::newRow("the title bar's maximize button") << WindowAction::MaximizeButton;
-    QTest::newRow("a double click on the title bar") << WindowAction::TitleDoubleClick;
-    QTest::newRow("the compositor's maximize") << WindowAction::CompositorMaximize;
-    QTest::newRow("the compositor's full screen") << WindowAction::CompositorFullScreen;
-}
-
-// Plays on Weston nested in an X server, which takes the pointer and keys that X sends it.
-void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
-{
-    QFETCH(WindowAction, action);
     QVERIFY2(!QStandardPaths::findExecutable("weston").isEmpty(), "the test needs Weston (Debian: weston)");
-
-    XServer server;
+    XServer &server = desktop.server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
-    const QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QFile config(runtime.filePath("weston.ini"));
+    QVERIFY(desktop.runtime.isValid());
+    QFile config(desktop.runtime.filePath("weston.ini"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff404040\n"
                  "background-image=/nonexistent\n");
     config.close();
 
+    // Weston follows the X pointer by its moves from where it entered the output. The pointer
+    // starts outside, so that it enters where Weston can see it.
+    server.movePointer(WestonDesktop::outside);
     QProcessEnvironment westonEnvironment = server.helperEnvironment();
-    westonEnvironment.insert("XDG_RUNTIME_DIR", runtime.path());
-    QProcess weston;
-    weston.setProcessEnvironment(westonEnvironment);
-    weston.start("weston",
+    westonEnvironment.insert("XDG_RUNTIME_DIR", desktop.runtime.path());
+    desktop.weston.setProcessEnvironment(westonEnvironment);
+    desktop.weston.start("weston",
         {"--config=" + config.fileName(), "--backend=x11-backend.so", "--socket=gridsnake", "--width=640",
             "--height=560"});
-    QVERIFY(weston.waitForStarted());
+    QVERIFY(desktop.weston.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(
-        QFile::exists(runtime.filePath("gridsnake")) && server.viewableWindows().size() == 1, 20000);
-    const ::Window output = server.viewableWindows().first();
+        QFile::exists(desktop.runtime.filePath("gridsnake")) && server.viewableWindows().size() == 1, 20000);
+    desktop.output = server.viewableWindows().first();
 
     QProcessEnvironment environment = server.environment();
     environment.remove("DISPLAY");
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("XDG_RUNTIME_DIR", desktop.runtime.path());
     environment.insert("QT_QPA_PLATFORM", "wayland");
     environment.insert("WAYLAND_DISPLAY", "gridsnake");
-    QProcess game;
-    game.setProcessEnvironment(environment);
-    game.setProcessChannelMode(QProcess::ForwardedChannels);
-    game.start(SNAKE_EXECUTABLE, QStringList());
-    QVERIFY(game.waitForStarted());
-    // Weston draws its pointer, which could hide the snake; it waits in a corner.
-    const QPoint corner(0, 559);
-    server.movePointer(corner);
-    QRect board;
-    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(output)).isValid(), 20000);
+    desktop.game.setProcessEnvironment(environment);
+    desktop.game.setProcessChannelMode(QProcess::ForwardedChannels);
+    desktop.game.start(SNAKE_EXECUTABLE, QStringList());
+    QVERIFY(desktop.game.waitForStarted());
+    server.movePointer(WestonDesktop::corner);
+    QTRY_VERIFY_WITH_TIMEOUT((desktop.board = server.findBoard(desktop.output)).isValid(), 20000);
 
-    XImagePointer image = server.grab(output);
+    // The window is what differs from the desktop's background around the board.
+    const XImagePointer image = server.grab(desktop.output);
     QVERIFY(image);
-    int frameTop = board.top();
-    while (frameTop > 0 && isLight(XGetPixel(image.get(), board.left() - 3, frameTop - 1)))
-        --frameTop;
-    int frameRight = board.right();
-    while (frameRight + 1 < image->width && isLight(XGetPixel(image.get(), frameRight + 1, board.center().y())))
-        ++frameRight;
-    const int titleMiddle = frameTop + 12;
+    const QRect &board = desktop.board;
+    const auto isWindow = [&](int x, int y) { return XGetPixel(image.get(), x, y) != WestonDesktop::background; };
+    int top = board.top();
+    while (top > 0 && isWindow(board.left() - 3, top - 1))
+        --top;
+    int right = board.right();
+    while (right + 1 < image->width && isWindow(right + 1, board.center().y()))
+        ++right;
+    desktop.titleMiddle = top + 12;
+    desktop.windowRight = right;
+}
+
+QList<int> TestDesktops::titleBarButtons(const WestonDesktop &desktop)
+{
+    const XImagePointer image = desktop.server.grab(desktop.output);
+    if (!image)
+        return {};
+    // Columns with dark pixels right of the window's middle, where a title bar keeps its buttons;
+    // those a few pixels apart make one button.
+    QList<QPair<int, int>> clusters;
+    for (int x = desktop.windowRight; x > desktop.board.center().x(); --x) {
+        bool dark = false;
+        for (int y = desktop.titleMiddle - 6; y <= desktop.titleMiddle + 6 && !dark; ++y)
+            dark = isDark(XGetPixel(image.get(), x, y));
+        if (!dark)
+            continue;
+        if (clusters.isEmpty() || clusters.last().first - x > 6)
+            clusters.append({x, x});
+        clusters.last().first = x;
+    }
+    QList<int> centres;
+    for (const auto &cluster : clusters)
+        centres.append((cluster.first + cluster.second) / 2);
+    return centres;
+}
+
+void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame_data()
+{
+    QTest::addColumn<WindowAction>("action");
+    QTest::addColumn<QPoint>("moved");
+
+    QTest::newRow("a drag on the title bar") << WindowAction::TitleDrag << QPoint(60, 40);
+    QTest::newRow("a double click on the title bar") << WindowAction::TitleDoubleClick << QPoint();
+    QTest::newRow("the compositor's maximize") << WindowAction::CompositorMaximize << QPoint();
+    QTest::newRow("the compositor's full screen") << WindowAction::CompositorFullScreen << QPoint();
+    QTest::newRow("the compositor's resize") << WindowAction::CompositorResize << QPoint();
+}
+
+void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
+{
+    QFETCH(WindowAction, action);
+    QFETCH(QPoint, moved);
+
+    WestonDesktop desktop;
+    startOnWeston(desktop);
+    if (QTest::currentTestFailed())
+        return;
+    const XServer &server = desktop.server;
+    const QRect board = desktop.board;
+    const QPoint title(board.left() + 10, desktop.titleMiddle);
 
     switch (action) {
-    case WindowAction::MaximizeButton: {
-        // The title bar's buttons from the right: close, maximize, minimize. Rows clear of the
-        // frame's rounded corners.
-        QList<int> darkColumns;
-        for (int x = frameRight; x > board.center().x(); --x) {
-            for (int y = titleMiddle - 8; y <= titleMiddle + 8; ++y) {
-                if (isDark(XGetPixel(image.get(), x, y))) {
-                    darkColumns.append(x);
-                    break;
-                }
-            }
-        }
-        int cluster = 0;
-        int maximizeRight = -1;
-        int maximizeLeft = -1;
-        for (int i = 0; i < darkColumns.size(); ++i) {
-            if (i > 0 && darkColumns[i - 1] - darkColumns[i] > 2)
-                ++cluster;
-            if (cluster == 1) {
-                maximizeRight = maximizeRight < 0 ? darkColumns[i] : maximizeRight;
-                maximizeLeft = darkColumns[i];
-            }
-        }
-        QVERIFY2(maximizeLeft >= 0, "no maximize button in the title bar");
-        const QPoint button((maximizeLeft + maximizeRight) / 2, titleMiddle);
-        // The decoration takes a click only in an active window, on a button the pointer has come
-        // to rest on. A click on the title bar would start a move that eats the next click; one on
-        // the board does nothing but activate the window.
-        server.click(board.center());
-        QTest::qWait(300);
-        server.movePointer(button);
-        QTest::qWait(300);
-        server.click(button);
+    case WindowAction::TitleDrag:
+        server.drag(title, title + moved);
         break;
-    }
     case WindowAction::TitleDoubleClick:
-        server.movePointer({board.left() + 10, titleMiddle});
+        server.movePointer(title);
         QTest::qWait(300);
-        server.click({board.left() + 10, titleMiddle}, 2);
+        server.click(title, 2);
         break;
     case WindowAction::CompositorMaximize:
         server.pressKeys({XK_Super_L, XK_Shift_L, XK_m});
@@ -288,37 +325,78 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
     case WindowAction::CompositorFullScreen:
         server.pressKeys({XK_Super_L, XK_Shift_L, XK_f});
         break;
+    case WindowAction::CompositorResize: {
+        // Weston resizes at the edges nearest the pointer: from a point near the bottom right
+        // corner, those two.
+        const QPoint corner = board.bottomRight() - QPoint(10, 10);
+        server.drag(corner, corner + QPoint(120, 90), Button3, {XK_Super_L});
+        break;
     }
-    server.movePointer(corner);
+    }
+    server.movePointer(WestonDesktop::corner);
     QTest::qWait(1500);
 
-    QCOMPARE(game.state(), QProcess::Running);
+    QCOMPARE(desktop.game.state(), QProcess::Running);
+    const QRect expected = board.translated(moved);
     QRect boardAfter;
-    QTRY_VERIFY2_WITH_TIMEOUT((boardAfter = server.findBoard(output)).size() == board.size(),
-        qPrintable(describe(boardAfter) + " instead of " + describe(board)), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT((boardAfter = server.findBoard(desktop.output)) == expected,
+        qPrintable(describe(boardAfter) + " instead of " + describe(expected)), 5000);
 
     // A key turns the snake up; a crash in between puts it back heading right, so it gets three tries.
     const int cell = boardAfter.height() / 20;
     bool turned = false;
     for (int attempt = 0; attempt < 3 && !turned; ++attempt) {
-        image = server.grab(output);
+        XImagePointer image = server.grab(desktop.output);
         const int top = topOfSnake(image.get(), boardAfter);
         server.pressKey(XK_w);
         QElapsedTimer waited;
         waited.start();
         while (!turned && waited.elapsed() < 1500) {
             QTest::qWait(50);
-            image = server.grab(output);
+            image = server.grab(desktop.output);
             const int now = topOfSnake(image.get(), boardAfter);
             turned = now >= 0 && top >= 0 && now <= top - 2 * cell;
         }
     }
     QVERIFY2(turned, "the snake did not turn up on W");
-    QCOMPARE(game.state(), QProcess::Running);
-    game.kill();
-    game.waitForFinished();
-    weston.terminate();
-    weston.waitForFinished();
+    QCOMPARE(desktop.game.state(), QProcess::Running);
+}
+
+void TestDesktops::onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize_data()
+{
+    QTest::addColumn<int>("fromTheRight");
+
+    QTest::newRow("close") << 0;
+    QTest::newRow("minimize") << 1;
+}
+
+void TestDesktops::onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize()
+{
+    QFETCH(int, fromTheRight);
+
+    WestonDesktop desktop;
+    startOnWeston(desktop);
+    if (QTest::currentTestFailed())
+        return;
+    const XServer &server = desktop.server;
+
+    const QList<int> buttons = titleBarButtons(desktop);
+    QVERIFY2(buttons.size() == 2, qPrintable(QStringLiteral("%1 buttons in the title bar").arg(buttons.size())));
+    // A button takes a click once the pointer has come to rest on it.
+    const QPoint button(buttons[fromTheRight], desktop.titleMiddle);
+    server.movePointer(button);
+    QTest::qWait(300);
+    server.click(button);
+
+    if (fromTheRight == 0) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            desktop.game.state() == QProcess::NotRunning, "the close button left the game running", 5000);
+        QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(desktop.game.exitCode(), 0);
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(!server.findBoard(desktop.output).isValid(), "the window is still shown", 5000);
+        QCOMPARE(desktop.game.state(), QProcess::Running);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)

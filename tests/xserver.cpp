@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QStringList>
+#include <QThread>
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -161,6 +162,31 @@ void XServer::click(const QPoint &point, int times) const
         XTestFakeButtonEvent(connection, Button1, True, 50);
         XTestFakeButtonEvent(connection, Button1, False, 50);
     }
+    XFlush(connection);
+}
+
+void XServer::drag(const QPoint &from, const QPoint &to, unsigned int button, const QList<KeySym> &held) const
+{
+    // Each step is flushed and given time: a compositor takes moves that come too fast for a jump.
+    const auto pause = [this] {
+        XFlush(connection);
+        QThread::msleep(50);
+    };
+    for (const KeySym key : held)
+        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, key), True, CurrentTime);
+    movePointer(from);
+    pause();
+    XTestFakeButtonEvent(connection, button, True, CurrentTime);
+    pause();
+    const int steps = 10;
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint point = from + (to - from) * step / steps;
+        XTestFakeMotionEvent(connection, -1, point.x(), point.y(), CurrentTime);
+        pause();
+    }
+    XTestFakeButtonEvent(connection, button, False, CurrentTime);
+    for (auto key = held.rbegin(); key != held.rend(); ++key)
+        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, *key), False, CurrentTime);
     XFlush(connection);
 }
 

@@ -54,6 +54,10 @@ public:
     // the screen.
     void movePointer(const QPoint &point) const;
     void click(const QPoint &point, int times = 1) const;
+    // Drags with the button from one point to another in small steps, holding the keys, as a
+    // compositor's move and resize bindings are used.
+    void drag(
+        const QPoint &from, const QPoint &to, unsigned int button = Button1, const QList<KeySym> &held = {}) const;
     // Asks the window to close, as a window manager does for its close button.
     void closeWindow(::Window window) const;
 
