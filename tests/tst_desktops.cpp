@@ -62,6 +62,15 @@ struct WestonDesktop
     // The background colour that weston.ini below sets.
     static constexpr unsigned long background = 0x404040;
 
+    // Weston follows the X pointer by its moves from where it last entered the output, and can
+    // lose track of it; each use of the pointer starts with a fresh entry at its point.
+    void pointAt(const QPoint &point) const
+    {
+        server.movePointer(outside);
+        server.movePointer(point);
+        QTest::qWait(300);
+    }
+
     ~WestonDesktop()
     {
         game.kill();
@@ -220,8 +229,7 @@ void TestDesktops::startOnWeston(WestonDesktop &desktop)
                  "background-image=/nonexistent\n");
     config.close();
 
-    // Weston follows the X pointer by its moves from where it entered the output. The pointer
-    // starts outside, so that it enters where Weston can see it.
+    // The pointer is not on the output as it appears, so that it enters where Weston sees it.
     server.movePointer(WestonDesktop::outside);
     QProcessEnvironment westonEnvironment = server.helperEnvironment();
     westonEnvironment.insert("XDG_RUNTIME_DIR", desktop.runtime.path());
@@ -243,7 +251,7 @@ void TestDesktops::startOnWeston(WestonDesktop &desktop)
     desktop.game.setProcessChannelMode(QProcess::ForwardedChannels);
     desktop.game.start(SNAKE_EXECUTABLE, QStringList());
     QVERIFY(desktop.game.waitForStarted());
-    server.movePointer(WestonDesktop::corner);
+    desktop.pointAt(WestonDesktop::corner);
     QTRY_VERIFY_WITH_TIMEOUT((desktop.board = server.findBoard(desktop.output)).isValid(), 20000);
 
     // The window is what differs from the desktop's background around the board.
@@ -312,11 +320,11 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
 
     switch (action) {
     case WindowAction::TitleDrag:
+        desktop.pointAt(title);
         server.drag(title, title + moved);
         break;
     case WindowAction::TitleDoubleClick:
-        server.movePointer(title);
-        QTest::qWait(300);
+        desktop.pointAt(title);
         server.click(title, 2);
         break;
     case WindowAction::CompositorMaximize:
@@ -329,12 +337,13 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
         // Weston resizes at the edges nearest the pointer: from a point near the bottom right
         // corner, those two.
         const QPoint corner = board.bottomRight() - QPoint(10, 10);
+        desktop.pointAt(corner);
         server.drag(corner, corner + QPoint(120, 90), Button3, {XK_Super_L});
         break;
     }
     }
-    server.movePointer(WestonDesktop::corner);
-    QTest::qWait(1500);
+    desktop.pointAt(WestonDesktop::corner);
+    QTest::qWait(1200);
 
     QCOMPARE(desktop.game.state(), QProcess::Running);
     const QRect expected = board.translated(moved);
@@ -382,10 +391,8 @@ void TestDesktops::onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize()
 
     const QList<int> buttons = titleBarButtons(desktop);
     QVERIFY2(buttons.size() == 2, qPrintable(QStringLiteral("%1 buttons in the title bar").arg(buttons.size())));
-    // A button takes a click once the pointer has come to rest on it.
     const QPoint button(buttons[fromTheRight], desktop.titleMiddle);
-    server.movePointer(button);
-    QTest::qWait(300);
+    desktop.pointAt(button);
     server.click(button);
 
     if (fromTheRight == 0) {
