@@ -11,7 +11,7 @@ build_packages=(cmake g++ make qtbase5-dev libgl-dev libx11-dev libxtst-dev)
 run_packages=(libgl1-mesa-dri)
 # The hardening check reads the binary with readelf; the game is played on a French keyboard layout
 # (setxkbmap) and on Wayland in Weston.
-test_packages=(xvfb xauth binutils x11-xkb-utils weston qtwayland5)
+test_packages=(xvfb xauth binutils x11-xkb-utils weston kwin-wayland qtwayland5)
 lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop

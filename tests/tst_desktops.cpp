@@ -53,14 +53,15 @@ int topOfSnake(XImage *image, const QRect &board)
 
 enum class WindowAction { TitleDrag, TitleDoubleClick, CompositorMaximize, CompositorFullScreen, CompositorResize };
 
-// Weston nested in an X server, which takes the pointer and keys that X sends it, with the game on it.
-struct WestonDesktop
+enum class Compositor { Weston, KWin };
+
+// A Wayland compositor nested in an X server, where it takes the pointer and keys that X sends
+// it, with the game on it.
+struct WaylandDesktop
 {
-    // Weston draws its pointer, which could hide the snake; it waits in a corner.
+    // The compositor draws its pointer, which could hide the snake; it waits in a corner.
     static constexpr QPoint corner{0, 559};
     static constexpr QPoint outside{1000, 700};
-    // The background colour that weston.ini below sets.
-    static constexpr unsigned long background = 0x404040;
 
     // Weston follows the X pointer by its moves from where it last entered the output, and can
     // lose track of it; each use of the pointer starts with a fresh entry at its point.
@@ -71,19 +72,21 @@ struct WestonDesktop
         QTest::qWait(300);
     }
 
-    ~WestonDesktop()
+    ~WaylandDesktop()
     {
         game.kill();
         game.waitForFinished();
-        weston.terminate();
-        weston.waitForFinished();
+        compositor.terminate();
+        compositor.waitForFinished();
     }
 
     XServer server;
     QTemporaryDir runtime;
-    QProcess weston;
+    QProcess compositor;
     QProcess game;
     ::Window output = 0;
+    // The colour of the output where no window is.
+    unsigned long background = 0;
     // Where the game's window shows on the output.
     QRect board;
     // The row through the middle of its title bar, and its right edge.
@@ -99,6 +102,7 @@ QString describe(const QRect &rect)
 } // namespace
 
 Q_DECLARE_METATYPE(WindowAction)
+Q_DECLARE_METATYPE(Compositor)
 
 // Starts the built game on X servers that stand for other desktops than the usual one.
 class TestDesktops : public QObject
@@ -116,8 +120,8 @@ private slots:
 
 private:
     static void measureAt(int dpi, Layout &layout);
-    static void startOnWeston(WestonDesktop &desktop);
-    static QList<int> titleBarButtons(const WestonDesktop &desktop);
+    static void start(WaylandDesktop &desktop, Compositor compositor);
+    static QList<int> titleBarButtons(const WaylandDesktop &desktop);
 
     QTemporaryDir noDrivers;
 };
@@ -217,27 +221,51 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
     QVERIFY(game.exitCode() != 0);
 }
 
-void TestDesktops::startOnWeston(WestonDesktop &desktop)
+void TestDesktops::start(WaylandDesktop &desktop, Compositor compositor)
 {
-    QVERIFY2(!QStandardPaths::findExecutable("weston").isEmpty(), "the test needs Weston (Debian: weston)");
     XServer &server = desktop.server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QVERIFY(desktop.runtime.isValid());
-    QFile config(desktop.runtime.filePath("weston.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff404040\n"
-                 "background-image=/nonexistent\n");
-    config.close();
+    const QString runtime = desktop.runtime.path();
+    QProcessEnvironment compositorEnvironment = server.helperEnvironment();
+    compositorEnvironment.insert("XDG_RUNTIME_DIR", runtime);
+    const QStringList output{"--width=640", "--height=560"};
 
-    // The pointer is not on the output as it appears, so that it enters where Weston sees it.
-    server.movePointer(WestonDesktop::outside);
-    QProcessEnvironment westonEnvironment = server.helperEnvironment();
-    westonEnvironment.insert("XDG_RUNTIME_DIR", desktop.runtime.path());
-    desktop.weston.setProcessEnvironment(westonEnvironment);
-    desktop.weston.start("weston",
-        {"--config=" + config.fileName(), "--backend=x11-backend.so", "--socket=gridsnake", "--width=640",
-            "--height=560"});
-    QVERIFY(desktop.weston.waitForStarted());
+    if (compositor == Compositor::Weston) {
+        QVERIFY2(!QStandardPaths::findExecutable("weston").isEmpty(), "the test needs Weston (Debian: weston)");
+        QFile config(desktop.runtime.filePath("weston.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff404040\n"
+                     "background-image=/nonexistent\n");
+        config.close();
+        desktop.background = 0x404040;
+        desktop.compositor.setProgram("weston");
+        desktop.compositor.setArguments(
+            QStringList{"--config=" + config.fileName(), "--backend=x11-backend.so", "--socket=gridsnake"} + output);
+    } else {
+        const QString kwin = QStandardPaths::findExecutable("kwin_wayland");
+        QVERIFY2(!kwin.isEmpty(), "the test needs KWin (Debian: kwin-wayland)");
+        // The installed program carries a file capability, which a process that may not hold it
+        // (as in a container) cannot execute; a copy carries none.
+        const QString copy = desktop.runtime.filePath("kwin_wayland");
+        QVERIFY(QFile::copy(kwin, copy));
+        // KWin keeps its settings and caches under the home folder; these stay in the test's.
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            compositorEnvironment.insert(variable, runtime);
+        compositorEnvironment.remove("QT_QPA_PLATFORM");
+        desktop.background = 0x000000;
+        desktop.compositor.setProgram(copy);
+        desktop.compositor.setArguments(
+            QStringList{"--x11-display=" + server.environment().value("DISPLAY"), "--socket=gridsnake",
+                "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"}
+            + output);
+    }
+
+    // The pointer is not on the output as it appears, so that it enters where the compositor sees it.
+    server.movePointer(WaylandDesktop::outside);
+    desktop.compositor.setProcessEnvironment(compositorEnvironment);
+    desktop.compositor.start();
+    QVERIFY(desktop.compositor.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(
         QFile::exists(desktop.runtime.filePath("gridsnake")) && server.viewableWindows().size() == 1, 20000);
     desktop.output = server.viewableWindows().first();
@@ -251,14 +279,14 @@ void TestDesktops::startOnWeston(WestonDesktop &desktop)
     desktop.game.setProcessChannelMode(QProcess::ForwardedChannels);
     desktop.game.start(SNAKE_EXECUTABLE, QStringList());
     QVERIFY(desktop.game.waitForStarted());
-    desktop.pointAt(WestonDesktop::corner);
+    desktop.pointAt(WaylandDesktop::corner);
     QTRY_VERIFY_WITH_TIMEOUT((desktop.board = server.findBoard(desktop.output)).isValid(), 20000);
 
     // The window is what differs from the desktop's background around the board.
     const XImagePointer image = server.grab(desktop.output);
     QVERIFY(image);
     const QRect &board = desktop.board;
-    const auto isWindow = [&](int x, int y) { return XGetPixel(image.get(), x, y) != WestonDesktop::background; };
+    const auto isWindow = [&](int x, int y) { return XGetPixel(image.get(), x, y) != desktop.background; };
     int top = board.top();
     while (top > 0 && isWindow(board.left() - 3, top - 1))
         --top;
@@ -269,7 +297,7 @@ void TestDesktops::startOnWeston(WestonDesktop &desktop)
     desktop.windowRight = right;
 }
 
-QList<int> TestDesktops::titleBarButtons(const WestonDesktop &desktop)
+QList<int> TestDesktops::titleBarButtons(const WaylandDesktop &desktop)
 {
     const XImagePointer image = desktop.server.grab(desktop.output);
     if (!image)
@@ -295,23 +323,34 @@ QList<int> TestDesktops::titleBarButtons(const WestonDesktop &desktop)
 
 void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame_data()
 {
+    QTest::addColumn<Compositor>("compositor");
     QTest::addColumn<WindowAction>("action");
     QTest::addColumn<QPoint>("moved");
 
-    QTest::newRow("a drag on the title bar") << WindowAction::TitleDrag << QPoint(60, 40);
-    QTest::newRow("a double click on the title bar") << WindowAction::TitleDoubleClick << QPoint();
-    QTest::newRow("the compositor's maximize") << WindowAction::CompositorMaximize << QPoint();
-    QTest::newRow("the compositor's full screen") << WindowAction::CompositorFullScreen << QPoint();
-    QTest::newRow("the compositor's resize") << WindowAction::CompositorResize << QPoint();
+    const struct
+    {
+        const char *name;
+        Compositor compositor;
+    } compositors[] = {{"Weston", Compositor::Weston}, {"KWin", Compositor::KWin}};
+    for (const auto &[name, compositor] : compositors) {
+        QTest::addRow("%s: a drag on the title bar", name) << compositor << WindowAction::TitleDrag << QPoint(60, 40);
+        QTest::addRow("%s: a double click on the title bar", name)
+            << compositor << WindowAction::TitleDoubleClick << QPoint();
+        QTest::addRow("%s: its resize", name) << compositor << WindowAction::CompositorResize << QPoint();
+    }
+    // KWin's keys for these are global shortcuts, which need a desktop session's D-Bus.
+    QTest::newRow("Weston: its maximize") << Compositor::Weston << WindowAction::CompositorMaximize << QPoint();
+    QTest::newRow("Weston: its full screen") << Compositor::Weston << WindowAction::CompositorFullScreen << QPoint();
 }
 
 void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
 {
+    QFETCH(Compositor, compositor);
     QFETCH(WindowAction, action);
     QFETCH(QPoint, moved);
 
-    WestonDesktop desktop;
-    startOnWeston(desktop);
+    WaylandDesktop desktop;
+    start(desktop, compositor);
     if (QTest::currentTestFailed())
         return;
     const XServer &server = desktop.server;
@@ -334,15 +373,15 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
         server.pressKeys({XK_Super_L, XK_Shift_L, XK_f});
         break;
     case WindowAction::CompositorResize: {
-        // Weston resizes at the edges nearest the pointer: from a point near the bottom right
-        // corner, those two.
+        // The compositor resizes at the edges nearest the pointer: from a point near the bottom
+        // right corner, those two.
         const QPoint corner = board.bottomRight() - QPoint(10, 10);
         desktop.pointAt(corner);
         server.drag(corner, corner + QPoint(120, 90), Button3, {XK_Super_L});
         break;
     }
     }
-    desktop.pointAt(WestonDesktop::corner);
+    desktop.pointAt(WaylandDesktop::corner);
     QTest::qWait(1200);
 
     QCOMPARE(desktop.game.state(), QProcess::Running);
@@ -373,18 +412,22 @@ void TestDesktops::onWaylandNothingDoneToTheWindowEndsTheGame()
 
 void TestDesktops::onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize_data()
 {
+    QTest::addColumn<Compositor>("compositor");
     QTest::addColumn<int>("fromTheRight");
 
-    QTest::newRow("close") << 0;
-    QTest::newRow("minimize") << 1;
+    QTest::newRow("Weston: close") << Compositor::Weston << 0;
+    QTest::newRow("Weston: minimize") << Compositor::Weston << 1;
+    QTest::newRow("KWin: close") << Compositor::KWin << 0;
+    QTest::newRow("KWin: minimize") << Compositor::KWin << 1;
 }
 
 void TestDesktops::onWaylandTheTitleBarOffersMinimizeAndCloseButNoMaximize()
 {
+    QFETCH(Compositor, compositor);
     QFETCH(int, fromTheRight);
 
-    WestonDesktop desktop;
-    startOnWeston(desktop);
+    WaylandDesktop desktop;
+    start(desktop, compositor);
     if (QTest::currentTestFailed())
         return;
     const XServer &server = desktop.server;
