@@ -21,7 +21,9 @@ private:
     OpenGLWidget openGLWidget;
     QLabel scoreLabel;
     QLabel livesLabel;
+    // On Wayland, where the compositor may give the window any size.
     bool returnsToItsSize = false;
+    // Asked to leave maximized or full screen, and not yet given its own size back.
     bool leavingFullSize = false;
 };
 
