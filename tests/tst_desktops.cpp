@@ -272,7 +272,7 @@ void TestDesktops::start(WaylandDesktop &desktop, Compositor compositor)
 
     QProcessEnvironment environment = server.environment();
     environment.remove("DISPLAY");
-    environment.insert("XDG_RUNTIME_DIR", desktop.runtime.path());
+    environment.insert("XDG_RUNTIME_DIR", runtime);
     environment.insert("QT_QPA_PLATFORM", "wayland");
     environment.insert("WAYLAND_DISPLAY", "gridsnake");
     desktop.game.setProcessEnvironment(environment);

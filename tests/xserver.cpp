@@ -142,11 +142,21 @@ void XServer::pressKeyAt(KeyCode code) const
 
 void XServer::pressKeys(const QList<KeySym> &keys) const
 {
+    holdKeys(keys);
+    releaseKeys(keys);
+    XFlush(connection);
+}
+
+void XServer::holdKeys(const QList<KeySym> &keys) const
+{
     for (const KeySym key : keys)
         XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, key), True, CurrentTime);
+}
+
+void XServer::releaseKeys(const QList<KeySym> &keys) const
+{
     for (auto key = keys.rbegin(); key != keys.rend(); ++key)
         XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, *key), False, CurrentTime);
-    XFlush(connection);
 }
 
 void XServer::movePointer(const QPoint &point) const
@@ -172,8 +182,7 @@ void XServer::drag(const QPoint &from, const QPoint &to, unsigned int button, co
         XFlush(connection);
         QThread::msleep(50);
     };
-    for (const KeySym key : held)
-        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, key), True, CurrentTime);
+    holdKeys(held);
     movePointer(from);
     pause();
     XTestFakeButtonEvent(connection, button, True, CurrentTime);
@@ -185,8 +194,7 @@ void XServer::drag(const QPoint &from, const QPoint &to, unsigned int button, co
         pause();
     }
     XTestFakeButtonEvent(connection, button, False, CurrentTime);
-    for (auto key = held.rbegin(); key != held.rend(); ++key)
-        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, *key), False, CurrentTime);
+    releaseKeys(held);
     XFlush(connection);
 }
 

@@ -62,6 +62,10 @@ public:
     void closeWindow(::Window window) const;
 
 private:
+    // Presses the keys in order, and lets them go in reverse, without flushing.
+    void holdKeys(const QList<KeySym> &keys) const;
+    void releaseKeys(const QList<KeySym> &keys) const;
+
     QProcess server;
     Display *connection = nullptr;
 };
