@@ -112,8 +112,7 @@ void TestWindow::keysReachTheGameWithoutAClick()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    // Under Wine the focus can follow the activation a moment later.
-    QTRY_COMPARE(QApplication::focusWidget(), board);
+    QCOMPARE(QApplication::focusWidget(), board);
     QTest::keyClick(window.windowHandle(), Qt::Key_W);
     QCOMPARE(game.direction(), CellPos(0, 1));
     QTest::keyClick(window.windowHandle(), Qt::Key_Left);
