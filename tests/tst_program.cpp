@@ -26,7 +26,7 @@ struct BoardView
 {
     QList<bool> white;
 
-    bool isWhite(const QPoint &cell) const { return white[cell.y() * boardCells + cell.x()]; }
+    bool isWhite(const QPoint &cell) const { return white[(cell.y() * boardCells) + cell.x()]; }
 };
 
 } // namespace
@@ -230,8 +230,8 @@ BoardView TestProgram::readBoard()
     for (int y = 0; y < boardCells; ++y) {
         for (int x = 0; x < boardCells; ++x) {
             // Cell (0, 0) is at the bottom left.
-            const int px = board.left() + (2 * x + 1) * board.width() / (2 * boardCells);
-            const int py = board.bottom() - (2 * y + 1) * board.height() / (2 * boardCells);
+            const int px = board.left() + ((2 * x + 1) * board.width() / (2 * boardCells));
+            const int py = board.bottom() - ((2 * y + 1) * board.height() / (2 * boardCells));
             view.white.append(image && XGetPixel(image.get(), px, py) == 0xffffff);
         }
     }

@@ -77,7 +77,9 @@ private:
     // The letter or the arrow that turns the snake that way.
     Qt::Key steeringKeyFor(const CellPos &direction)
     {
-        const int way = direction.y() > 0 ? 0 : direction.x() < 0 ? 1 : direction.y() < 0 ? 2 : 3;
+        // In the order of steeringKeys: up, left, down, right.
+        static const QList<CellPos> ways{{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+        const auto way = ways.indexOf(direction);
         return steeringKeys[way + (random.bounded(2) == 0 ? 0 : 4)];
     }
 
@@ -219,7 +221,7 @@ void TestRandomPlay::aLongRandomGameKeepsTheRulesAfterEveryStep()
         if (broken)
             QFAIL(qPrintable(QStringLiteral("Step %1 of seed %2: %3").arg(step).arg(seed).arg(broken)));
         crashes += game.lives() != before.lives ? 1 : 0;
-        longest = std::max(longest, int(game.snake().size()));
+        longest = std::max<int>(longest, game.snake().size());
     }
     qInfo("%d crashes; the longest snake had %d cells.", crashes, longest);
 }

@@ -45,6 +45,7 @@ XServer::XServer(int dpi)
         // A desktop scaled to that DPI says so to its programs through this resource too.
         const QByteArray resources = "Xft.dpi:\t" + QByteArray::number(dpi) + '\n';
         XChangeProperty(connection, DefaultRootWindow(connection), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+            // NOLINTNEXTLINE(readability-redundant-casting): a size is a qsizetype on Qt 6.
             reinterpret_cast<const unsigned char *>(resources.constData()), int(resources.size()));
         XSync(connection, False);
     }
