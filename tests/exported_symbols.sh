@@ -12,7 +12,7 @@ for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
     fi
     set -- $entry
     value=$(objdump -s -j .data --start-address="0x$1" --stop-address=$((0x$1 + 4)) "$game" | awk 'NR > 4 { print $2 }')
-    if [ "$2" != 0000000000000004 ] || [ "$3" != D ] || { [ "$value" != 01000000 ] && [ "$value" != 00000001 ]; }; then
+    if [ $((0x$2)) -ne 4 ] || [ "$3" != D ] || { [ "$value" != 01000000 ] && [ "$value" != 00000001 ]; }; then
         echo "FAIL: $symbol is $3 data of size 0x$2 holding $value, not a 32-bit 1"
         status=1
     else

@@ -15,6 +15,8 @@
 
 #include <X11/keysym.h>
 
+#include <cstdint>
+
 namespace {
 
 const QSize windowSize(239, 268);
@@ -51,9 +53,15 @@ int topOfSnake(XImage *image, const QRect &board)
     return -1;
 }
 
-enum class WindowAction { TitleDrag, TitleDoubleClick, CompositorMaximize, CompositorFullScreen, CompositorResize };
+enum class WindowAction : std::uint8_t {
+    TitleDrag,
+    TitleDoubleClick,
+    CompositorMaximize,
+    CompositorFullScreen,
+    CompositorResize
+};
 
-enum class Compositor { Weston, KWin };
+enum class Compositor : std::uint8_t { Weston, KWin };
 
 // A Wayland compositor nested in an X server, where it takes the pointer and keys that X sends
 // it, with the game on it.
@@ -181,7 +189,10 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds_data()
     QTest::addColumn<QStringList>("environment");
 
     QVERIFY(noDrivers.isValid());
-    QTest::newRow("no driver to load") << QStringList{"LIBGL_DRIVERS_PATH=" + noDrivers.path()};
+    // Older Mesa loads its drivers from files in a folder; newer Mesa has them built in and picks
+    // one by name.
+    QTest::newRow("no driver to load") << QStringList{
+        "LIBGL_DRIVERS_PATH=" + noDrivers.path(), "GALLIUM_DRIVER=nonexistent"};
     QTest::newRow("OpenGL without shaders") << QStringList{"MESA_GL_VERSION_OVERRIDE=1.5",
         "MESA_EXTENSION_OVERRIDE=-GL_ARB_shader_objects -GL_ARB_vertex_shader -GL_ARB_fragment_shader"};
 }

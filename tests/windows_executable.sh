@@ -18,22 +18,16 @@ else
     status=1
 fi
 
-base=$(awk '$1 == "ImageBase" { print $2 }' "$headers")
+exports=$(perl "$(dirname "$0")/pe_exports.pl" "$game")
 for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
-    # The name table gives the export's index in the address table, which gives its address.
-    index=$(awk -v name="$symbol" 'NF == 3 && $NF == name { print $2 + 0 }' "$headers")
-    rva=$(awk -v wanted="$index" '/Export RVA$/ && $2 + 0 == wanted { print $(NF - 2) }' "$headers")
-    if [ -z "$index" ] || [ -z "$rva" ]; then
+    value=$(echo "$exports" | awk -v name="$symbol" '$1 == name { print $2 }')
+    if [ -z "$value" ]; then
         echo "FAIL: $symbol is not exported"
         status=1
-        continue
-    fi
-    address=$((0x$base + 0x$rva))
-    value=$("$objdump" -s --start-address=$address --stop-address=$((address + 4)) "$game" | awk '/^ [0-9a-f]+ / { print $2; exit }')
-    if [ "$value" = 01000000 ]; then
+    elif [ "$value" = 1 ]; then
         echo "PASS: $symbol is exported and holds 1"
     else
-        echo "FAIL: $symbol holds $value, not a 32-bit 1"
+        echo "FAIL: $symbol holds $value, not 1"
         status=1
     fi
 done
