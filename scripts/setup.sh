@@ -1,8 +1,15 @@
 # Shared by the scripts beside it: installs what is missing and builds the game into build/.
 # Sourced, not run.
-set -euo pipefail
+set -Eeuo pipefail
+# No step fails in silence: whatever fails says so before the script exits.
+trap 'status=$?; echo "${BASH_SOURCE[0]##*/}: line $LINENO: $BASH_COMMAND: failed with status $status" >&2' ERR
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# What the scripts make once and keep between runs: Qt for Windows, Wine's prefix, Debian roots.
+cache=${SNAKE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gridsnake}
+# The Debian releases the game is built and tested on, and the one this machine runs.
+supported_releases=(bookworm trixie)
+machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
 # Debian package names. Configuring builds the tests too, and the program test drives the game
 # through the X server with the XTest extension.
@@ -25,11 +32,18 @@ install_check_packages=(debootstrap xvfb xauth x11-utils)
 windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl wine wine64 unzip)
 
 ensure_packages() {
-    local missing=() package
+    local missing=() package provided
     if command -v dpkg-query >/dev/null 2>&1; then
         for package in "$@"; do
             dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' || missing+=("$package")
         done
+        # Some names are virtual on one release and real on another (libqt6opengl6-dev): an
+        # installed package that provides one stands for it.
+        if [[ ${#missing[@]} -gt 0 ]]; then
+            provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' | sed -n 's/^installed //p' \
+                | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+            mapfile -t missing < <(printf '%s\n' "${missing[@]}" | grep -vxF -f <(echo "$provided") || true)
+        fi
     else
         # Not Debian: only the tools can be looked for; CMake names missing libraries itself.
         command -v cmake >/dev/null 2>&1 || missing+=(cmake)
@@ -50,6 +64,26 @@ ensure_packages() {
     echo "Installing ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Prints the URI of this machine's apt source for SUITE (bookworm, trixie-security, ...), whether
+# its sources are in the one-line format of sources.list or in deb822 .sources files.
+apt_source_uri() {
+    local suite=$1
+    {
+        { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } \
+            | awk -v suite="$suite" '$1 == "deb" { sub(/ \[[^]]*\]/, ""); if ($3 == suite) print $2 }'
+        { cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } | awk -v suite="$suite" '
+            function stanza() {
+                if (deb && uri != "" && (" " suites " ") ~ (" " suite " ")) print uri
+                deb = 0; uri = ""; suites = ""
+            }
+            /^[[:space:]]*$/ { stanza(); next }
+            tolower($1) == "types:" { deb = (" " $0 " ") ~ / deb / }
+            tolower($1) == "uris:" { uri = $2 }
+            tolower($1) == "suites:" { $1 = ""; suites = $0 }
+            END { stanza() }'
+    } | sed -n 1p
 }
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
