@@ -6,6 +6,40 @@ set(qt_dlls $<TARGET_FILE:Qt5::Core> $<TARGET_FILE:Qt5::Gui> $<TARGET_FILE:Qt5::
 set(platform_plugin $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin>)
 set(style_plugin $<TARGET_FILE:Qt5::QWindowsVistaStylePlugin>)
 
+# The program's icon, version information and manifest. The icon is rendered from the game's SVG at
+# the sizes Windows shows, the largest kept as PNG as Windows does.
+enable_language(RC)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(ICOTOOL icotool REQUIRED)
+set(icon ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.ico)
+set(icon_pngs)
+set(icon_depends)
+foreach(size IN ITEMS 16 24 32 48 64 256)
+    set(png ${CMAKE_CURRENT_BINARY_DIR}/icon-${size}.png)
+    add_custom_command(OUTPUT ${png}
+        COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png}
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/org.snakegame.${PROJECT_NAME}.svg
+        DEPENDS data/org.snakegame.${PROJECT_NAME}.svg
+        VERBATIM)
+    if(size EQUAL 256)
+        list(APPEND icon_pngs --raw=${png})
+    else()
+        list(APPEND icon_pngs ${png})
+    endif()
+    list(APPEND icon_depends ${png})
+endforeach()
+add_custom_command(OUTPUT ${icon}
+    COMMAND ${ICOTOOL} --create --output=${icon} ${icon_pngs}
+    DEPENDS ${icon_depends}
+    COMMENT "Making the program's icon"
+    VERBATIM)
+file(STRINGS LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.manifest)
+configure_file(data/${PROJECT_NAME}.manifest.in ${manifest} @ONLY)
+configure_file(data/${PROJECT_NAME}.rc.in ${PROJECT_NAME}.rc @ONLY)
+target_sources(gridsnake PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.rc PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
+
 set(runtime_dlls)
 foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -52,6 +86,30 @@ while(runtime_licenses)
     install(FILES ${file} DESTINATION licenses/mingw-w64-runtime RENAME ${name})
 endwhile()
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
+# The installer puts the zip's files under Program Files for every user of the machine, as games
+# usually go there, with a Start-menu shortcut and an entry under the installed programs.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Gridsnake)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Gridsnake)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# A 64-bit installer for the 64-bit game: it writes to the 64-bit registry and runs without the
+# 32-bit layer that some Windows installs and Wine setups lack.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installer keeps no file times, which would differ between two builds; installed files take
+# the time of the installation.
+string(APPEND CPACK_NSIS_DEFINES "\nSetDateSave off")
+set(CPACK_PACKAGE_EXECUTABLES ${PROJECT_NAME} Gridsnake)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME ${PROJECT_NAME}.exe)
+set(CPACK_NSIS_MUI_ICON ${icon})
+set(CPACK_NSIS_MUI_UNIICON ${icon})
+set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+# The installer notes its folder under the publisher's key; uninstalling removes that key too, where
+# no other program of the publisher's uses it.
+set(vendor_key "Software\\${CPACK_PACKAGE_VENDOR}")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX \"${vendor_key}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+    DeleteRegKey /ifempty SHCTX \"${vendor_key}\"")

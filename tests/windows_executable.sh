@@ -1,13 +1,15 @@
 #!/bin/sh
-# Checks the Windows executable as Windows and its graphics drivers see it: a GUI program without a
-# console, exporting both driver hints holding 1, that loads only Qt, the MinGW runtime, OpenGL and
-# Windows' own DLLs.
-# Usage: windows_executable.sh GAME.EXE OBJDUMP
+# Checks the Windows executable as Windows, Explorer and the graphics drivers see it: a GUI program
+# without a console, exporting both driver hints holding 1, that loads only Qt, the MinGW runtime,
+# OpenGL and Windows' own DLLs, with the game's icon, its version and a manifest.
+# Usage: windows_executable.sh GAME.EXE OBJDUMP VERSION
 set -eu
 game=$1
 objdump=$2
+version=$3
 headers=$(mktemp)
-trap 'rm -f "$headers"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$headers" "$scratch"' EXIT
 "$objdump" -p "$game" >"$headers"
 status=0
 
@@ -40,4 +42,36 @@ else
     echo "FAIL: imports" $unexpected
     status=1
 fi
+# Resource type 14 is an icon group, 16 the version information, 24 the manifest.
+wrestool --extract --type=14 --name=IDI_ICON1 "$game" >"$scratch/icon.ico" 2>/dev/null || true
+sizes=$(icotool --list "$scratch/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) --height=\1 .*/\1/p' | sort -n | xargs)
+if [ "$sizes" = "16 24 32 48 64 256" ]; then
+    echo "PASS: its icon comes in the sizes $sizes"
+else
+    echo "FAIL: its icon comes in the sizes '$sizes', not 16 24 32 48 64 256"
+    status=1
+fi
+
+# The version's strings are UTF-16; each value follows its key after NUL padding.
+wrestool --extract --raw --type=16 "$game" >"$scratch/version" 2>/dev/null || true
+for key in ProductName FileVersion ProductVersion LegalCopyright; do
+    value=$(perl -0777 -ne '$_ = $_ =~ s/(.)\0/$1/gsr; print $1 if /\Q'"$key"'\E\0+([^\0]+)\0/' "$scratch/version")
+    case $key:$value in
+    ProductName:Gridsnake | FileVersion:"$version" | ProductVersion:"$version" | LegalCopyright:*MIT*)
+        echo "PASS: its $key is $value" ;;
+    *)
+        echo "FAIL: its $key is '$value'"
+        status=1 ;;
+    esac
+done
+
+wrestool --extract --raw --type=24 "$game" >"$scratch/manifest" 2>/dev/null || true
+for part in 'level="asInvoker"' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '>true/pm</dpiAware>'; do
+    if grep -qF "$part" "$scratch/manifest"; then
+        echo "PASS: its manifest has $part"
+    else
+        echo "FAIL: its manifest lacks $part"
+        status=1
+    fi
+done
 exit $status
