@@ -28,8 +28,13 @@ package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
 # it there on a virtual X server.
 install_check_packages=(debootstrap xvfb xauth x11-utils)
 # Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64; the
-# Windows build's tests run under Wine.
-windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl wine wine64 unzip)
+# program's icon is rendered from its SVG (librsvg2-bin) and packed (icoutils), and the installer
+# made with NSIS. The Windows build's tests run under Wine; they read the program's resources with
+# icoutils and the window's icon with the X utilities.
+windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl librsvg2-bin icoutils nsis
+    wine wine64 unzip x11-utils)
+# The reproducibility check says with diffoscope what differs between two builds.
+reproducible_packages=(diffoscope-minimal)
 
 ensure_packages() {
     local missing=() package provided
@@ -84,6 +89,12 @@ apt_source_uri() {
             tolower($1) == "suites:" { $1 = ""; suites = $0 }
             END { stanza() }'
     } | sed -n 1p
+}
+
+# Copies the clone's files as they are, committed or not, into FOLDER; its builds stay out.
+copy_sources() {
+    mkdir -p "$1"
+    tar -C "$root" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$1" -xf -
 }
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
