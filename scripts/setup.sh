@@ -58,6 +58,7 @@ ensure_packages() {
         done
     fi
     [[ ${#missing[@]} -eq 0 ]] && return 0
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
     if ! command -v apt-get >/dev/null 2>&1; then
         echo "Please install these (Debian's names for them) and run this again: ${missing[*]}" >&2

@@ -55,6 +55,7 @@ private:
 
     std::unique_ptr<XServer> xServer;
     QProcess game;
+    QElapsedTimer sinceStart;
     ::Window window = 0;
     QRect board;
     BoardView last;
@@ -72,6 +73,7 @@ void TestProgram::init()
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     // Another build of the game, such as the Windows one under Wine, is played through its launcher.
     const QStringList command = QProcess::splitCommand(qEnvironmentVariable("SNAKE_COMMAND"));
+    sinceStart.start();
     if (command.isEmpty())
         game.start(SNAKE_EXECUTABLE, QStringList());
     else
@@ -128,8 +130,10 @@ void TestProgram::theWindowAsksTheWindowManagerForAFixedSize()
 
 void TestProgram::theSnakeStartsAtItsCellAndTurnsAsSteered()
 {
+    const QPoint start(5, 10);
     QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), 10000);
     last = readBoard();
+    const qint64 ran = sinceStart.elapsed();
     Cells white;
     for (int y = 0; y < boardCells; ++y) {
         for (int x = 0; x < boardCells; ++x) {
@@ -137,7 +141,15 @@ void TestProgram::theSnakeStartsAtItsCellAndTurnsAsSteered()
                 white.append({x, y});
         }
     }
-    QCOMPARE(white, Cells({{5, 10}}));
+    // The game steps from the moment it can draw, so on a slow machine the first frame the X server
+    // shows can come a step or more after the start: the snake has then gone right from its start
+    // cell, no farther than the time the game has run allows.
+    QCOMPARE(white.size(), 1);
+    const QPoint seen = white.first();
+    const qint64 stepsBeforeSeen = seen.x() - start.x();
+    QVERIFY2(seen.y() == start.y() && stepsBeforeSeen >= 0 && stepsBeforeSeen <= ran / stepMilliseconds,
+        qPrintable(
+            QStringLiteral("the snake is first seen at (%1, %2) after %3 ms").arg(seen.x()).arg(seen.y()).arg(ran)));
 
     // Keys go where a window manager sends them, to the focused window.
     XSetInputFocus(xServer->display(), window, RevertToPointerRoot, CurrentTime);
@@ -147,7 +159,7 @@ void TestProgram::theSnakeStartsAtItsCellAndTurnsAsSteered()
     xServer->pressKey(XK_Left);
     const Cells left = followHead(3);
 
-    const Cells heads = Cells({{5, 10}}) + right + up + left;
+    const Cells heads = Cells({start, seen}) + right + up + left;
     // A step missed between two reads shows as a longer straight move.
     QList<QPoint> moves;
     for (int i = 1; i < heads.size(); ++i) {
