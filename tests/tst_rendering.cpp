@@ -96,7 +96,9 @@ void TestRendering::theBoardDrawsOnTheKindOfOpenGLAskedFor()
     StoppedBoard board;
     QVERIFY(QTest::qWaitForWindowExposed(&board.widget));
     QVERIFY(board.widget.context());
-    QCOMPARE(board.widget.context()->isOpenGLES(), openGLESAskedFor());
+    // A Qt built for OpenGL ES only, as Debian's for 32-bit ARM is, makes ES contexts whatever is asked.
+    const bool onlyES = QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES;
+    QCOMPARE(board.widget.context()->isOpenGLES(), openGLESAskedFor() || onlyES);
     QVERIFY(board.game.program().isLinked());
 }
 
