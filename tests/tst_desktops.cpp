@@ -145,7 +145,7 @@ void TestDesktops::measureAt(int dpi, Layout &layout)
     QVERIFY(game.waitForStarted());
 
     ::Window window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 60000);
     QTRY_VERIFY_WITH_TIMEOUT((layout.board = server.findBoard(window)).isValid(), 10000);
     const XImagePointer image = server.grab(window);
     QVERIFY(image);

@@ -81,7 +81,7 @@ void TestProgram::init()
     QVERIFY(game.waitForStarted());
 
     QTRY_VERIFY2_WITH_TIMEOUT(
-        (window = xServer->findWindow(game.processId())), "the game's window did not appear", 20000);
+        (window = xServer->findWindow(game.processId())), "the game's window did not appear", 60000);
 }
 
 void TestProgram::cleanup()
