@@ -25,8 +25,8 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
 # The install check installs the package on a bare Debian root that debootstrap makes, and starts
-# it there on a virtual X server.
-install_check_packages=(debootstrap xvfb xauth x11-utils)
+# it there on a virtual X server, where it reads the window with the X utilities (xwd).
+install_check_packages=(debootstrap xvfb xauth x11-utils x11-apps perl)
 # Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64; the
 # program's icon is rendered from its SVG (librsvg2-bin) and packed (icoutils), and the installer
 # made with NSIS. The Windows build's tests run under Wine; they read the program's resources with
