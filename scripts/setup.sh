@@ -33,8 +33,9 @@ install_check_packages=(debootstrap xvfb xauth x11-utils x11-apps perl)
 # icoutils and the window's icon with the X utilities.
 windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl librsvg2-bin icoutils nsis
     wine wine64 unzip x11-utils)
-# The reproducibility check says with diffoscope what differs between two builds.
-reproducible_packages=(diffoscope-minimal)
+# The reproducibility check takes the time of the last commit from Git and says with diffoscope
+# what differs between two builds.
+reproducible_packages=(git diffoscope-minimal)
 
 ensure_packages() {
     local missing=() package provided
