@@ -109,10 +109,12 @@ build() {
     cmake --build --preset default --target "$@"
 }
 
-# Runs a command on a fresh virtual X server: same screen, scale and focus rules everywhere.
+# Runs a command on a fresh virtual X server: same screen, scale and focus rules everywhere. The
+# server never resets: a reset, when its last client leaves, drops a client that is still
+# connecting, as a slow (emulated) game is while a check polls the server.
 on_virtual_display() {
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-    xvfb-run -a -s '-screen 0 1024x768x24' "$@"
+    xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$@"
 }

@@ -2,10 +2,11 @@
 # Starts the game on an X server of its own and checks that its window hands the X server the
 # game's icon (_NET_WM_ICON), which task bars and window lists show, in more than one size. Wine
 # hands over a stand-in icon of its own for a program that has none. The first Wine program to run
-# also makes Wine's prefix, which takes a while on a loaded machine.
+# also makes Wine's prefix, which takes a while on a loaded machine. The server never resets: a reset,
+# when the polling client leaves, would drop the game while it is still connecting.
 # Usage: window_icon.sh COMMAND...
 set -eu
-exec xvfb-run -a -s '-screen 0 1024x768x24' sh -c '
+exec xvfb-run -a -s '-screen 0 1024x768x24 -noreset' sh -c '
     "$@" >/dev/null 2>&1 &
     game=$!
     trap "kill $game 2>/dev/null || true" EXIT
