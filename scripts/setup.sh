@@ -37,6 +37,17 @@ windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl libr
 # what differs between two builds.
 reproducible_packages=(git diffoscope-minimal)
 
+# The Windows build is tested under Wine, which runs 64-bit Windows programs on x86-64 only.
+windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
+
+# Everything scripts/test needs on this machine.
+ensure_test_packages() {
+    local packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}"
+        "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}")
+    ! windows_tested_here || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
+    ensure_packages "${packages[@]}"
+}
+
 ensure_packages() {
     local missing=() package provided
     if command -v dpkg-query >/dev/null 2>&1; then
