@@ -6,31 +6,22 @@ set(qt_dlls $<TARGET_FILE:Qt5::Core> $<TARGET_FILE:Qt5::Gui> $<TARGET_FILE:Qt5::
 set(platform_plugin $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin>)
 set(style_plugin $<TARGET_FILE:Qt5::QWindowsVistaStylePlugin>)
 
-# The program's icon, version information and manifest. The icon is rendered from the game's SVG at
-# the sizes Windows shows, the largest kept as PNG as Windows does.
+# The program's icon, version information and manifest. The icon holds the window icon's sizes,
+# the largest kept as PNG as Windows does.
 enable_language(RC)
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)
 set(icon ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.ico)
 set(icon_pngs)
-set(icon_depends)
-foreach(size IN ITEMS 16 24 32 48 64 256)
-    set(png ${CMAKE_CURRENT_BINARY_DIR}/icon-${size}.png)
-    add_custom_command(OUTPUT ${png}
-        COMMAND ${RSVG_CONVERT} --width=${size} --height=${size} --output=${png}
-            ${CMAKE_CURRENT_SOURCE_DIR}/data/org.snakegame.${PROJECT_NAME}.svg
-        DEPENDS data/org.snakegame.${PROJECT_NAME}.svg
-        VERBATIM)
-    if(size EQUAL 256)
+foreach(png IN LISTS icon_files)
+    if(png MATCHES "/256.png$")
         list(APPEND icon_pngs --raw=${png})
     else()
         list(APPEND icon_pngs ${png})
     endif()
-    list(APPEND icon_depends ${png})
 endforeach()
 add_custom_command(OUTPUT ${icon}
     COMMAND ${ICOTOOL} --create --output=${icon} ${icon_pngs}
-    DEPENDS ${icon_depends}
+    DEPENDS ${icon_files}
     COMMENT "Making the program's icon"
     VERBATIM)
 file(STRINGS LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)

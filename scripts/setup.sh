@@ -11,14 +11,17 @@ cache=${SNAKE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gridsnake}
 supported_releases=(bookworm trixie)
 machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
-# Debian package names. Configuring builds the tests too, and the program test drives the game
+# Debian package names. The game asks a Wayland compositor what it offers, and its window icon is
+# rendered from its SVG. Configuring builds the tests too, and the program test drives the game
 # through the X server with the XTest extension.
-build_packages=(cmake g++ make qtbase5-dev libgl-dev libx11-dev libxtst-dev)
+build_packages=(cmake g++ make qtbase5-dev libgl-dev libwayland-dev librsvg2-bin libx11-dev libxtst-dev)
 # Mesa draws in software wherever no other OpenGL driver is installed.
 run_packages=(libgl1-mesa-dri)
 # The hardening check reads the binary with readelf; the game is played on a French keyboard layout
-# (setxkbmap) and on Wayland in Weston.
-test_packages=(xvfb xauth binutils x11-xkb-utils weston kwin-wayland qtwayland5)
+# (setxkbmap), and on Wayland in Weston, GNOME's mutter (in a D-Bus session), KDE Plasma's KWin
+# with its Breeze decoration, and sway; the icon checks read the window with the X utilities.
+test_packages=(xvfb xauth binutils x11-xkb-utils x11-utils weston mutter dbus-daemon kwin-wayland
+    kwin-style-breeze sway qtwayland5)
 lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop

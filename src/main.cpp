@@ -1,6 +1,8 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QOpenGLContext>
 
 // Hybrid-graphics drivers on Windows look these up to run the game on the discrete GPU.
@@ -16,6 +18,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
     QApplication app(argc, argv);
+    // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.snakegame.gridsnake"));
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &size : icons.entryList())
+        icon.addFile(icons.filePath(size));
+    QApplication::setWindowIcon(icon);
     // Without a context the game widget would stay black, and Qt 6 would crash.
     if (!QOpenGLContext().create()) {
         OpenGLWidget::reportUnusableOpenGL(QStringLiteral("no OpenGL context can be made here"));

@@ -2,13 +2,48 @@
 
 #include "titlebar.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
+
+#ifdef SNAKE_WAYLAND
+#include <wayland-client.h>
+
+#include <cstring>
+#endif
+
+namespace {
+
+// Whether the Wayland compositor draws title bars for its windows (xdg-decoration), as KWin and
+// sway do and GNOME's mutter and Weston do not. Asked on a connection of its own, before the
+// window exists: Qt asks for the compositor's title bar on any window that does not draw its own.
+bool compositorDrawsTitleBars()
+{
+#ifdef SNAKE_WAYLAND
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    bool offered = false;
+    static const wl_registry_listener listener{
+        [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool *>(data) = true;
+        },
+        [](void *, wl_registry *, uint32_t) {},
+    };
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
+#else
+    return false;
+#endif
+}
+
+} // namespace
 
 Window::Window()
 {
@@ -34,49 +69,14 @@ Window::Window()
     connect(&openGLWidget, &OpenGLWidget::updateScore, [this](const QString &score) { scoreLabel.setText(score); });
     connect(&openGLWidget, &OpenGLWidget::updateLives, [this](const QString &lives) { livesLabel.setText(lives); });
 
-    // A Wayland compositor leaves the title bar to the program, and Qt's own would offer maximize
-    // and resizing at its edges. The window draws one that offers neither.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // On Wayland the title bar is the compositor's only where it offers to draw one; elsewhere
+    // the window draws its own, as Qt's would offer maximize and resizing at its edges.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !compositorDrawsTitleBars()) {
         setWindowFlag(Qt::FramelessWindowHint);
         auto *titleBar = new TitleBar(this);
         const int titleHeight = titleBar->sizeHint().height();
         titleBar->setGeometry(0, 0, width(), titleHeight);
         setContentsMargins(0, titleHeight, 0, 0);
         setFixedSize(width(), height() + titleHeight);
-        // The compositor's own keys still maximize and resize, and a maximized window that does
-        // not fill the space it is given loses its connection. So the window may take any size,
-        // and goes back to its own at once.
-        create();
-        windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-        returnsToItsSize = true;
-    }
-}
-
-void Window::changeEvent(QEvent *event)
-{
-    if (returnsToItsSize && event->type() == QEvent::WindowStateChange)
-        QTimer::singleShot(0, this, &Window::returnToItsSize);
-    QWidget::changeEvent(event);
-}
-
-void Window::resizeEvent(QResizeEvent *event)
-{
-    // Decided later: a new size may come before the state that explains it, and a maximized window
-    // must keep the size it was given until it is no longer maximized.
-    if (returnsToItsSize)
-        QTimer::singleShot(0, this, &Window::returnToItsSize);
-    QWidget::resizeEvent(event);
-}
-
-void Window::returnToItsSize()
-{
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        showNormal();
-        // Until the compositor takes the window back to its size, it holds it at the one it gave.
-        leavingFullSize = true;
-    } else if (size() == minimumSize()) {
-        leavingFullSize = false;
-    } else if (!leavingFullSize) {
-        resize(minimumSize());
     }
 }
