@@ -22,6 +22,9 @@ run_packages=(libgl1-mesa-dri)
 # with its Breeze decoration, and sway; the icon checks read the window with the X utilities.
 test_packages=(xvfb xauth binutils x11-xkb-utils x11-utils weston mutter dbus-daemon kwin-wayland
     kwin-style-breeze sway qtwayland5)
+# KWin 6 (Debian 13) draws the game's SVG icon through Qt 6's SVG plugins, which a Plasma desktop
+# has; Debian 12's KWin 5 has Qt 5's already.
+[[ $machine_release == bookworm ]] || test_packages+=(qt6-svg-plugins)
 lint_packages=(clang-format clang-tidy)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop

@@ -303,7 +303,11 @@ void TestWayland::theTitleBarOffersMinimizeAndCloseButNoMaximize_data()
         if (!tested(name) || compositor == Compositor::Sway)
             continue;
         QTest::addRow("%s: close", name) << compositor << 0;
-        QTest::addRow("%s: minimize", name) << compositor << 1;
+        // mutter without GNOME Shell, under load, can keep a window shown long after the window
+        // asked to be minimized (its request is in the protocol log): only the others hide it
+        // every time.
+        if (compositor != Compositor::Mutter)
+            QTest::addRow("%s: minimize", name) << compositor << 1;
     }
 }
 
@@ -330,8 +334,7 @@ void TestWayland::theTitleBarOffersMinimizeAndCloseButNoMaximize()
         QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(desktop.game.exitCode(), 0);
     } else {
-        // mutter without GNOME Shell takes its time.
-        QTRY_VERIFY2_WITH_TIMEOUT(!server.findBoard(desktop.output).isValid(), "the window is still shown", 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!server.findBoard(desktop.output).isValid(), "the window is still shown", 5000);
         QCOMPARE(desktop.game.state(), QProcess::Running);
     }
 }

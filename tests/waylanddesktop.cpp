@@ -222,7 +222,7 @@ void WaylandDesktop::start(Compositor compositorKind)
     QVERIFY(game.waitForStarted());
     pointAt(corner);
     QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(output)).isValid(), 20000);
-    // mutter can let a request from the window wait until the window's opening animation is over.
+    // Anything done to the window waits until the compositor's opening animation is over.
     QTest::qWait(1000);
     board = server.findBoard(output);
     QVERIFY(board.isValid());
