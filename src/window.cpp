@@ -1,11 +1,11 @@
 #include "window.h"
 
+#include "fixedsizecolumn.h"
 #include "titlebar.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #ifdef SNAKE_WAYLAND
 #include <wayland-client.h>
@@ -62,7 +62,7 @@ Window::Window()
     labelRow->addWidget(&livesLabel);
     auto *boardRow = new QHBoxLayout;
     boardRow->addWidget(&openGLWidget);
-    auto *column = new QVBoxLayout(this);
+    auto *column = new FixedSizeColumn(this);
     column->addLayout(labelRow);
     column->addLayout(boardRow);
 

@@ -91,7 +91,7 @@ private slots:
     void closingFromTheDesktopEndsTheGame();
     void onKWinTheTitleBarIsBreezesWithTheGamesIcon();
     void onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName();
-    void onWestonItsForcedMaximizeEndsTheGame();
+    void onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame();
 
 private:
     // The buttons of the title bar, from the right.
@@ -187,8 +187,9 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize_data()
     if (tested("Weston")) {
         QTest::newRow("Weston: a double click on the title bar")
             << Compositor::Weston << WindowAction::TitleDoubleClick << Chords() << QPoint() << true;
+        // Qt 6.8 takes the size Weston's resize gives, the board staying in the middle.
         QTest::newRow("Weston: its resize")
-            << Compositor::Weston << WindowAction::PointerResize << Chords() << QPoint() << true;
+            << Compositor::Weston << WindowAction::PointerResize << Chords() << QPoint() << false;
         // Weston centres a window that does not fill the screen.
         QTest::newRow("Weston: its full screen and back")
             << Compositor::Weston << WindowAction::Keys
@@ -429,7 +430,7 @@ void TestWayland::onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName()
     QCOMPARE(QSize(rect.value("width").toInt(), rect.value("height").toInt()), QSize(239, 268));
 }
 
-void TestWayland::onWestonItsForcedMaximizeEndsTheGame()
+void TestWayland::onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame()
 {
     if (!tested("Weston"))
         QSKIP("Weston is not among the compositors tested here");
@@ -438,12 +439,22 @@ void TestWayland::onWestonItsForcedMaximizeEndsTheGame()
     if (QTest::currentTestFailed())
         return;
     // Weston maximizes a window whatever its size hints say, and ends the connection of one that
-    // keeps its own size; the game keeps its size everywhere, so it ends, as any fixed-size window
-    // does there.
+    // keeps its own size. Qt 6.8 takes the size Weston gives, and the board keeps its own in the
+    // middle of it; older Qt keeps the window's size, and the game ends.
     desktop.server.pressKeys({XK_Super_L, XK_Shift_L, XK_m});
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    desktop.pointAt(WaylandDesktop::corner);
+    QTest::qWait(1000);
+    QCOMPARE(desktop.game.state(), QProcess::Running);
+    QRect board;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (board = desktop.server.findBoard(desktop.output)).size() == boardSize, qPrintable(describe(board)), 5000);
+    turnsUpOnW(desktop);
+#else
     QTRY_VERIFY2_WITH_TIMEOUT(desktop.game.state() == QProcess::NotRunning, "the game kept running", 10000);
     QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(desktop.game.exitCode(), 1);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

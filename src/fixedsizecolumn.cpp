@@ -1,0 +1,17 @@
+#include "fixedsizecolumn.h"
+
+#include <QRect>
+#include <QWidget>
+
+FixedSizeColumn::FixedSizeColumn(QWidget *window)
+    : QVBoxLayout(window)
+{}
+
+void FixedSizeColumn::setGeometry(const QRect &rect)
+{
+    const QWidget *window = parentWidget();
+    QRect area = rect;
+    area.setSize(rect.size().boundedTo(window->maximumSize().shrunkBy(window->contentsMargins())));
+    area.moveCenter(rect.center());
+    QVBoxLayout::setGeometry(area);
+}
