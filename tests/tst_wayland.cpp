@@ -283,10 +283,10 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
     const double seconds = double(measured.elapsed()) / 1000;
     const double game = (desktop.gameSeconds() - gameBefore) / seconds;
     const double compositorShare = (desktop.compositorSeconds() - compositorBefore) / seconds;
-    QVERIFY2(game + compositorShare < 0.6,
-        qPrintable(QStringLiteral("the game takes %1 % of a processor and the compositor %2 %")
-                       .arg(qRound(game * 100))
-                       .arg(qRound(compositorShare * 100))));
+    const QString shares
+        = QStringLiteral("the game takes %1 % of a processor and the compositor %2 %")
+              .arg(QString::number(qRound(game * 100)), QString::number(qRound(compositorShare * 100)));
+    QVERIFY2(game + compositorShare < 0.6, qPrintable(shares));
 
     turnsUpOnW(desktop);
     QCOMPARE(desktop.game.state(), QProcess::Running);
