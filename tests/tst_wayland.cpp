@@ -98,8 +98,9 @@ private:
     static QList<int> titleBarButtons(const WaylandDesktop &desktop);
     static void turnsUpOnW(const WaylandDesktop &desktop);
 
-    // The board's size on X11.
+    // The board's size on X11, and the game's processor share there.
     QSize boardSize;
+    double onX11 = 0;
 };
 
 void TestWayland::initTestCase()
@@ -115,6 +116,13 @@ void TestWayland::initTestCase()
     QRect board;
     QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), 10000);
     boardSize = board.size();
+    // The game's own processor share at rest, where nothing asks anything of its window: a few
+    // hundredths natively, much more under emulation.
+    const double before = WaylandDesktop::cpuSeconds(game.processId());
+    QElapsedTimer measured;
+    measured.start();
+    QTest::qWait(2000);
+    onX11 = (WaylandDesktop::cpuSeconds(game.processId()) - before) / (double(measured.elapsed()) / 1000);
     game.kill();
     game.waitForFinished();
 }
@@ -273,8 +281,8 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
         (boardAfter = server.findBoard(desktop.output)).size() == boardSize && (!inPlace || boardAfter == expected),
         qPrintable(describe(boardAfter) + " instead of " + describe(expected)), 5000);
 
-    // A window and a compositor that fight over its size keep both busy; a game at rest takes a
-    // few hundredths of a processor.
+    // A window and a compositor that fight over its size keep both busy, at 10 to 50 times what
+    // the game takes on X11.
     const double gameBefore = desktop.gameSeconds();
     const double compositorBefore = desktop.compositorSeconds();
     QElapsedTimer measured;
@@ -286,7 +294,8 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
     const QString shares
         = QStringLiteral("the game takes %1 % of a processor and the compositor %2 %")
               .arg(QString::number(qRound(game * 100)), QString::number(qRound(compositorShare * 100)));
-    QVERIFY2(game + compositorShare < 0.6, qPrintable(shares));
+    QVERIFY2(game + compositorShare < 4 * onX11 + 0.3,
+        qPrintable(shares + QStringLiteral(", on X11 the game %1 %").arg(qRound(onX11 * 100))));
 
     turnsUpOnW(desktop);
     QCOMPARE(desktop.game.state(), QProcess::Running);
