@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -47,6 +48,7 @@ private slots:
     void theWholeWindowScalesOnAHighDpiScreen();
     void withoutUsableOpenGLTheGameSaysSoAndEnds_data();
     void withoutUsableOpenGLTheGameSaysSoAndEnds();
+    void onX11TheWindowIsKnownByItsDesktopEntry();
 
 private:
     static void measureAt(int dpi, Layout &layout);
@@ -150,6 +152,36 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
     QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QVERIFY(game.exitCode() != 0);
+}
+
+void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
+{
+    // Desktops that match a window to its launcher by its class look for this in the entry.
+    QFile entry(SNAKE_DATA_DIR "/org.snakegame.gridsnake.desktop");
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QByteArray startupClass;
+    for (const QByteArray &line : entry.readAll().split('\n')) {
+        if (line.startsWith("StartupWMClass="))
+            startupClass = line.mid(int(sizeof("StartupWMClass=")) - 1);
+    }
+    QVERIFY2(!startupClass.isEmpty(), "the desktop entry names no StartupWMClass");
+
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcess game;
+    game.setProcessEnvironment(server.environment());
+    game.start(SNAKE_EXECUTABLE, QStringList());
+    QVERIFY(game.waitForStarted());
+    ::Window window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 60000);
+    XClassHint hint{};
+    QVERIFY(XGetClassHint(server.display(), window, &hint));
+    const QByteArray windowClass(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    QCOMPARE(windowClass, startupClass);
+    game.kill();
+    game.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)
