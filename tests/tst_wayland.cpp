@@ -52,6 +52,50 @@ bool isDark(unsigned long pixel)
     return ((pixel >> 16) & 0xff) < 0x80 && ((pixel >> 8) & 0xff) < 0x80 && (pixel & 0xff) < 0x80;
 }
 
+// Whether the board's top rows, where the game draws nothing white at the start, are mostly white
+// under a menu.
+bool menuOverBoard(XImage *image, const QRect &board)
+{
+    int white = 0;
+    for (int y = board.top(); y < board.top() + 20; ++y) {
+        for (int x = board.left(); x < board.left() + 100; ++x)
+            white += XGetPixel(image, x, y) == 0xffffff ? 1 : 0;
+    }
+    return white > 1000;
+}
+
+// The darkest value in each line of a menu's entries, top to bottom, in the columns from `left` to
+// `left + 60`: from the first row below `top` with white in it (the menu's) to the first without,
+// a line is a run of rows with ink, its underlined shortcut letter included.
+QList<int> menuEntryInk(XImage *image, int left, int top)
+{
+    QList<int> darkest;
+    int blankRows = 0;
+    for (int y = top; y < image->height; ++y) {
+        int white = 0;
+        int darkestHere = 0xff;
+        for (int x = left; x < left + 60; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            white += pixel == 0xffffff ? 1 : 0;
+            darkestHere = qMin(darkestHere, int(qMax(qMax((pixel >> 16) & 0xff, (pixel >> 8) & 0xff), pixel & 0xff)));
+        }
+        if (white == 0) {
+            if (!darkest.isEmpty())
+                break;
+            continue;
+        }
+        if (darkestHere == 0xff) {
+            ++blankRows;
+            continue;
+        }
+        if (darkest.isEmpty() || blankRows > 2)
+            darkest.append(0xff);
+        blankRows = 0;
+        darkest.last() = qMin(darkest.last(), darkestHere);
+    }
+    return darkest;
+}
+
 // The highest white pixel on the board: the snake's cell nearest the top.
 int topOfSnake(XImage *image, const QRect &board)
 {
@@ -90,6 +134,7 @@ private slots:
     void closingFromTheDesktopEndsTheGame_data();
     void closingFromTheDesktopEndsTheGame();
     void onKWinTheTitleBarIsBreezesWithTheGamesIcon();
+    void onKWinTheIconOpensTheWindowMenuWithMaximizeGreyedOut();
     void onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName();
     void onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame();
 
@@ -418,6 +463,40 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIcon()
             blue += XGetPixel(image.get(), x, y) == 0x0000ff ? 1 : 0;
     }
     QVERIFY2(blue > 0, "no icon of the game's at the title bar's left end");
+}
+
+void TestWayland::onKWinTheIconOpensTheWindowMenuWithMaximizeGreyedOut()
+{
+    if (!tested("KWin"))
+        QSKIP("KWin is not among the compositors tested here");
+    WaylandDesktop desktop;
+    desktop.start(Compositor::KWin);
+    if (QTest::currentTestFailed())
+        return;
+    const XServer &server = desktop.server;
+    const QRect board = desktop.board;
+    XImagePointer image = server.grab(desktop.output);
+    QVERIFY(image);
+    QVERIFY(!menuOverBoard(image.get(), board));
+
+    // Breeze's menu button is the icon at the title bar's left end; KWin opens the menu below it.
+    const QPoint icon(2 * board.center().x() - desktop.windowRight + 15, desktop.titleMiddle);
+    desktop.pointAt(icon);
+    server.click(icon);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (image = server.grab(desktop.output)) && menuOverBoard(image.get(), board), "no window menu", 5000);
+    // Its first entry, Maximize, is greyed out for a window of one size; the next, Minimize, is not.
+    const QList<int> ink = menuEntryInk(image.get(), icon.x() + 15, desktop.titleMiddle + 8);
+    QVERIFY2(ink.size() >= 2, qPrintable(QStringLiteral("%1 entries in the window menu").arg(ink.size())));
+    QVERIFY2(ink[0] > 0x80, qPrintable(QStringLiteral("Maximize is drawn at %1").arg(ink[0])));
+    QVERIFY2(ink[1] < 0x40, qPrintable(QStringLiteral("Minimize is drawn at %1").arg(ink[1])));
+
+    server.pressKey(XK_Escape);
+    QTRY_VERIFY2_WITH_TIMEOUT((image = server.grab(desktop.output)) && !menuOverBoard(image.get(), board),
+        "the window menu stayed open", 5000);
+    desktop.pointAt(WaylandDesktop::corner);
+    turnsUpOnW(desktop);
+    QCOMPARE(desktop.game.state(), QProcess::Running);
 }
 
 void TestWayland::onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName()
