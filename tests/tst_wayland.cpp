@@ -133,8 +133,7 @@ private slots:
     void theTitleBarOffersMinimizeAndCloseButNoMaximize();
     void closingFromTheDesktopEndsTheGame_data();
     void closingFromTheDesktopEndsTheGame();
-    void onKWinTheTitleBarIsBreezesWithTheGamesIcon();
-    void onKWinTheIconOpensTheWindowMenuWithMaximizeGreyedOut();
+    void onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu();
     void onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName();
     void onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame();
 
@@ -423,7 +422,7 @@ void TestWayland::closingFromTheDesktopEndsTheGame()
     QCOMPARE(desktop.game.exitCode(), 0);
 }
 
-void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIcon()
+void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu()
 {
     if (!tested("KWin"))
         QSKIP("KWin is not among the compositors tested here");
@@ -431,7 +430,7 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIcon()
     desktop.start(Compositor::KWin);
     if (QTest::currentTestFailed())
         return;
-    const XImagePointer image = desktop.server.grab(desktop.output);
+    XImagePointer image = desktop.server.grab(desktop.output);
     QVERIFY(image);
     // Breeze centres the title between the window's left end and its buttons, where the game's
     // own title bar puts it at the left end: the widest run of dark columns in the title bar (its
@@ -463,24 +462,12 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIcon()
             blue += XGetPixel(image.get(), x, y) == 0x0000ff ? 1 : 0;
     }
     QVERIFY2(blue > 0, "no icon of the game's at the title bar's left end");
-}
 
-void TestWayland::onKWinTheIconOpensTheWindowMenuWithMaximizeGreyedOut()
-{
-    if (!tested("KWin"))
-        QSKIP("KWin is not among the compositors tested here");
-    WaylandDesktop desktop;
-    desktop.start(Compositor::KWin);
-    if (QTest::currentTestFailed())
-        return;
+    // The icon is Breeze's menu button; KWin opens the window menu below it.
     const XServer &server = desktop.server;
     const QRect board = desktop.board;
-    XImagePointer image = server.grab(desktop.output);
-    QVERIFY(image);
     QVERIFY(!menuOverBoard(image.get(), board));
-
-    // Breeze's menu button is the icon at the title bar's left end; KWin opens the menu below it.
-    const QPoint icon(2 * board.center().x() - desktop.windowRight + 15, desktop.titleMiddle);
+    const QPoint icon(left + 15, desktop.titleMiddle);
     desktop.pointAt(icon);
     server.click(icon);
     QTRY_VERIFY2_WITH_TIMEOUT(
