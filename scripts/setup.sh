@@ -119,13 +119,15 @@ copy_sources() {
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# Starts scripts/windows-qt in the background at the lowest priority, where the Windows build is
-# tested: on a fresh machine Qt for Windows takes the longest to build, and this way it takes only
-# the processor time that the work in the foreground leaves idle. A later scripts/windows-qt waits
-# for it (and builds Qt itself, showing why, if this one failed). Stopped when the caller exits.
+# Starts scripts/windows-qt in the background, in a session of its own, where the Windows build is
+# tested: on a fresh machine Qt for Windows takes the longest to build, and this way it builds
+# while the other builds are tested, on the processor time their tests leave idle and an equal
+# share of the rest (the kernel's scheduler shares the processors between sessions). A later
+# scripts/windows-qt waits for it (and builds Qt itself, showing why, if this one failed). Stopped,
+# with all it started, when the caller exits.
 build_windows_qt_in_background() {
     windows_tested_here || return 0
-    nice -n 19 setsid bash "$root/scripts/windows-qt" >/dev/null 2>&1 &
+    setsid bash "$root/scripts/windows-qt" >/dev/null 2>&1 &
     trap "kill -- -$! 2>/dev/null || true" EXIT
 }
 
