@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -127,17 +128,23 @@ class TestWayland : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
+    // First what leaves the window as it was, so that the rows can share a desktop.
     void nothingDoneToTheWindowEndsTheGameOrChangesItsSize_data();
     void nothingDoneToTheWindowEndsTheGameOrChangesItsSize();
+    void onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu();
+    void onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName();
     void theTitleBarOffersMinimizeAndCloseButNoMaximize_data();
     void theTitleBarOffersMinimizeAndCloseButNoMaximize();
     void closingFromTheDesktopEndsTheGame_data();
     void closingFromTheDesktopEndsTheGame();
-    void onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu();
-    void onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName();
     void onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame();
 
 private:
+    // The desktop that the test before left with the game's window as it found it, or a new one:
+    // starting a compositor and the game takes longer than most tests. A test that fails has
+    // started it if it could.
+    WaylandDesktop &desktopOn(Compositor compositor);
     // The buttons of the title bar, from the right.
     static QList<int> titleBarButtons(const WaylandDesktop &desktop);
     static void turnsUpOnW(const WaylandDesktop &desktop);
@@ -145,6 +152,9 @@ private:
     // The board's size on X11, and the game's processor share there.
     QSize boardSize;
     double onX11 = 0;
+    std::optional<WaylandDesktop> shared;
+    // Whether the test that runs left the window as it found it, for the next to use.
+    bool windowAsFound = false;
 };
 
 void TestWayland::initTestCase()
@@ -169,6 +179,24 @@ void TestWayland::initTestCase()
     onX11 = (WaylandDesktop::cpuSeconds(game.processId()) - before) / (double(measured.elapsed()) / 1000);
     game.kill();
     game.waitForFinished();
+}
+
+void TestWayland::cleanup()
+{
+    if (!windowAsFound || QTest::currentTestFailed())
+        shared.reset();
+    windowAsFound = false;
+}
+
+WaylandDesktop &TestWayland::desktopOn(Compositor compositor)
+{
+    if (shared && shared->compositorKind() == compositor && shared->game.state() == QProcess::Running) {
+        shared->locateWindow();
+        return *shared;
+    }
+    shared.emplace();
+    shared->start(compositor);
+    return *shared;
 }
 
 QList<int> TestWayland::titleBarButtons(const WaylandDesktop &desktop)
@@ -229,13 +257,6 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize_data()
     QTest::addColumn<QPoint>("moved");
     QTest::addColumn<bool>("inPlace");
 
-    for (const auto &[name, compositor] : compositors) {
-        if (!tested(name) || compositor == Compositor::Sway)
-            continue;
-        // sway moves a floating window with its key held, not by its title bar.
-        QTest::addRow("%s: a drag on the title bar", name)
-            << compositor << WindowAction::TitleDrag << Chords() << QPoint(60, 40) << true;
-    }
     if (tested("Weston")) {
         QTest::newRow("Weston: a double click on the title bar")
             << Compositor::Weston << WindowAction::TitleDoubleClick << Chords() << QPoint() << true;
@@ -271,6 +292,14 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize_data()
             << Compositor::Sway << WindowAction::Keys << Chords{{XK_Super_L, XK_f}, {XK_Super_L, XK_f}} << QPoint()
             << true;
     }
+    // Last, so that the rows before have room to resize the window where it opens.
+    for (const auto &[name, compositor] : compositors) {
+        if (!tested(name) || compositor == Compositor::Sway)
+            continue;
+        // sway moves a floating window with its key held, not by its title bar.
+        QTest::addRow("%s: a drag on the title bar", name)
+            << compositor << WindowAction::TitleDrag << Chords() << QPoint(60, 40) << true;
+    }
 }
 
 void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
@@ -281,8 +310,7 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
     QFETCH(QPoint, moved);
     QFETCH(bool, inPlace);
 
-    WaylandDesktop desktop;
-    desktop.start(compositor);
+    WaylandDesktop &desktop = desktopOn(compositor);
     if (QTest::currentTestFailed())
         return;
     const XServer &server = desktop.server;
@@ -343,6 +371,7 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
 
     turnsUpOnW(desktop);
     QCOMPARE(desktop.game.state(), QProcess::Running);
+    windowAsFound = inPlace;
 }
 
 void TestWayland::theTitleBarOffersMinimizeAndCloseButNoMaximize_data()
@@ -370,8 +399,7 @@ void TestWayland::theTitleBarOffersMinimizeAndCloseButNoMaximize()
     QFETCH(Compositor, compositor);
     QFETCH(int, fromTheRight);
 
-    WaylandDesktop desktop;
-    desktop.start(compositor);
+    WaylandDesktop &desktop = desktopOn(compositor);
     if (QTest::currentTestFailed())
         return;
     const XServer &server = desktop.server;
@@ -412,8 +440,7 @@ void TestWayland::closingFromTheDesktopEndsTheGame()
     QFETCH(Compositor, compositor);
     QFETCH(QList<KeySym>, keys);
 
-    WaylandDesktop desktop;
-    desktop.start(compositor);
+    WaylandDesktop &desktop = desktopOn(compositor);
     if (QTest::currentTestFailed())
         return;
     desktop.server.pressKeys(keys);
@@ -426,8 +453,7 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu()
 {
     if (!tested("KWin"))
         QSKIP("KWin is not among the compositors tested here");
-    WaylandDesktop desktop;
-    desktop.start(Compositor::KWin);
+    WaylandDesktop &desktop = desktopOn(Compositor::KWin);
     if (QTest::currentTestFailed())
         return;
     XImagePointer image = desktop.server.grab(desktop.output);
@@ -484,14 +510,14 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu()
     desktop.pointAt(WaylandDesktop::corner);
     turnsUpOnW(desktop);
     QCOMPARE(desktop.game.state(), QProcess::Running);
+    windowAsFound = true;
 }
 
 void TestWayland::onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName()
 {
     if (!tested("sway"))
         QSKIP("sway is not among the compositors tested here");
-    WaylandDesktop desktop;
-    desktop.start(Compositor::Sway);
+    WaylandDesktop &desktop = desktopOn(Compositor::Sway);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(desktop.board.size(), boardSize);
@@ -503,14 +529,14 @@ void TestWayland::onSwayTheWindowFloatsAtItsOwnSizeUnderTheGamesName()
     // Its title bar is sway's: the window is the game's alone.
     const QJsonObject rect = window.value("window_rect").toObject();
     QCOMPARE(QSize(rect.value("width").toInt(), rect.value("height").toInt()), QSize(239, 268));
+    windowAsFound = true;
 }
 
 void TestWayland::onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame()
 {
     if (!tested("Weston"))
         QSKIP("Weston is not among the compositors tested here");
-    WaylandDesktop desktop;
-    desktop.start(Compositor::Weston);
+    WaylandDesktop &desktop = desktopOn(Compositor::Weston);
     if (QTest::currentTestFailed())
         return;
     // Weston maximizes a window whatever its size hints say, and ends the connection of one that

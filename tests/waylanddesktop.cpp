@@ -224,6 +224,11 @@ void WaylandDesktop::start(Compositor compositorKind)
     QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(output)).isValid(), 20000);
     // Anything done to the window waits until the compositor's opening animation is over.
     QTest::qWait(1000);
+    locateWindow();
+}
+
+void WaylandDesktop::locateWindow()
+{
     board = server.findBoard(output);
     QVERIFY(board.isValid());
 

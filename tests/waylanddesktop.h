@@ -30,6 +30,9 @@ public:
     // Starts the compositor, then the game on it, and finds where the game's window shows; a test
     // that calls it has failed if it could not.
     void start(Compositor kind);
+    // Finds where the game's window shows now; a test that calls it has failed if it could not.
+    void locateWindow();
+    Compositor compositorKind() const { return kind; }
 
     // Whether the compositor draws the window's title bar (KWin and sway) rather than the game.
     bool drawsTitleBars() const;
