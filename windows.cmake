@@ -30,6 +30,9 @@ configure_file(data/${PROJECT_NAME}.manifest.in ${manifest} @ONLY)
 configure_file(data/${PROJECT_NAME}.rc.in ${PROJECT_NAME}.rc @ONLY)
 target_sources(gridsnake PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.rc PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
+# The linker writes the time it links at into the program's header and export table, so no two
+# builds would be the same; without it, the header takes the commit's time when the packages strip it.
+target_link_options(gridsnake PRIVATE LINKER:--no-insert-timestamp)
 
 set(runtime_dlls)
 foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

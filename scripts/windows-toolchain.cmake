@@ -18,3 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+
+# A build folder remembers where it found Qt's packages; one configured against another Qt for
+# Windows (built with other options) forgets them, so that it finds this one's.
+get_property(cached GLOBAL PROPERTY CACHE_VARIABLES)
+foreach(variable IN LISTS cached)
+    if(variable MATCHES "^Qt5[A-Za-z]*_DIR$")
+        string(FIND "${${variable}}" "$ENV{SNAKE_WINDOWS_QT}/" at)
+        if(NOT at EQUAL 0)
+            unset(${variable} CACHE)
+        endif()
+    endif()
+endforeach()

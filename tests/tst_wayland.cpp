@@ -142,8 +142,8 @@ private slots:
 
 private:
     // The desktop that the test before left with the game's window as it found it, or a new one:
-    // starting a compositor and the game takes longer than most tests. A test that fails has
-    // started it if it could.
+    // starting a compositor and the game takes longer than most tests. A test that calls it has
+    // failed if no desktop could start.
     WaylandDesktop &desktopOn(Compositor compositor);
     // The buttons of the title bar, from the right.
     static QList<int> titleBarButtons(const WaylandDesktop &desktop);
