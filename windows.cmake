@@ -5,6 +5,11 @@ get_filename_component(qt_prefix ${Qt5_DIR}/../../.. ABSOLUTE)
 set(qt_dlls $<TARGET_FILE:Qt5::Core> $<TARGET_FILE:Qt5::Gui> $<TARGET_FILE:Qt5::Widgets>)
 set(platform_plugin $<TARGET_FILE:Qt5::QWindowsIntegrationPlugin>)
 set(style_plugin $<TARGET_FILE:Qt5::QWindowsVistaStylePlugin>)
+# Mesa's software OpenGL, which Qt loads as opengl32sw.dll where the PC's own OpenGL cannot draw
+# the game, and the driver it loads.
+set(mesa_prefix $ENV{SNAKE_WINDOWS_MESA})
+set(software_opengl ${mesa_prefix}/bin/opengl32.dll)
+set(software_opengl_driver ${mesa_prefix}/bin/libgallium_wgl.dll)
 
 # The program's icon, version information and manifest. The icon holds the window icon's sizes,
 # the largest kept as PNG as Windows does.
@@ -55,14 +60,17 @@ set(runtime_licenses
 add_custom_target(windows_runtime ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory
         ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/platforms ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/styles
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtime_dlls} ${qt_dlls} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtime_dlls} ${qt_dlls} ${software_opengl_driver}
+        ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${software_opengl} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/opengl32sw.dll
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${platform_plugin} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${style_plugin} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/styles
     COMMENT "Putting the DLLs beside the programs"
     VERBATIM)
 
 install(TARGETS gridsnake RUNTIME DESTINATION .)
-install(FILES ${qt_dlls} ${runtime_dlls} DESTINATION .)
+install(FILES ${qt_dlls} ${runtime_dlls} ${software_opengl_driver} DESTINATION .)
+install(FILES ${software_opengl} DESTINATION . RENAME opengl32sw.dll)
 # Debian ships the runtime DLLs with their debug symbols, which make libstdc++ ten times larger.
 foreach(dll IN LISTS runtime_dlls)
     get_filename_component(name ${dll} NAME)
@@ -75,6 +83,7 @@ install(FILES ${platform_plugin} DESTINATION platforms)
 install(FILES ${style_plugin} DESTINATION styles)
 install(FILES LICENSE DESTINATION licenses RENAME gridsnake-LICENSE.txt)
 install(DIRECTORY ${qt_prefix}/licenses/ DESTINATION licenses/qt)
+install(DIRECTORY ${mesa_prefix}/licenses/ DESTINATION licenses/mesa)
 while(runtime_licenses)
     list(POP_FRONT runtime_licenses file name)
     install(FILES ${file} DESTINATION licenses/mingw-w64-runtime RENAME ${name})

@@ -33,12 +33,13 @@ package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
 # The install check installs the package on a bare Debian root that debootstrap makes, and starts
 # it there on a virtual X server, where it reads the window with the X utilities (xwd).
 install_check_packages=(debootstrap xvfb xauth x11-utils x11-apps perl)
-# Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64; the
-# program's icon is rendered from its SVG (librsvg2-bin) and packed (icoutils), and the installer
+# Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64, and
+# Mesa's software OpenGL from Debian's Mesa source package with meson, whose generators need mako,
+# bison and flex; the program's icon is rendered from its SVG (librsvg2-bin) and packed (icoutils), and the installer
 # made with NSIS. The Windows build's tests run under Wine; they read the program's resources with
 # icoutils and the window's icon with the X utilities.
-windows_packages=(qtbase5-dev dpkg-dev g++-mingw-w64-x86-64-posix make perl librsvg2-bin icoutils nsis
-    wine wine64 unzip x11-utils)
+windows_packages=(qtbase5-dev libgl1-mesa-dri dpkg-dev g++-mingw-w64-x86-64-posix make meson ninja-build
+    python3-mako bison flex perl librsvg2-bin icoutils nsis wine wine64 unzip x11-utils)
 # The reproducibility check takes the time of the last commit from Git and says with diffoscope
 # what differs between two builds.
 reproducible_packages=(git diffoscope-minimal)
@@ -110,6 +111,30 @@ apt_source_uri() {
     } | sed -n 1p
 }
 
+# Prints the version of PACKAGE that apt would install from this machine's sources.
+candidate_version() {
+    apt-cache policy "$1" | sed -n 's/^ *Candidate: //p'
+}
+
+# Unpacks Debian's source package PACKAGE=VERSION into the folder WORK and prints where. The source
+# comes through source lists of our own, the machine's own made into source lists, so that its apt
+# sources and package lists stay as they are.
+debian_source() {
+    local work=$1 package=${2%%=*} list
+    # apt fetches as its own user, which needs to reach the folder.
+    chmod 755 "$work"
+    mkdir -p "$work/apt/lists/partial" "$work/apt/sources.list.d"
+    for list in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $list ]] && sed 's/^Types:.*/Types: deb-src/' "$list" >"$work/apt/sources.list.d/${list##*/}"
+    done
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null >"$work/apt/sources.list" || true
+    local apt_options=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+        -o "Dir::State::Lists=$work/apt/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
+    apt-get "${apt_options[@]}" -q update >&2
+    (cd "$work" && apt-get "${apt_options[@]}" -q source "$2" >&2)
+    find "$work" -maxdepth 1 -type d -name "$package-*" | head -n 1
+}
+
 # Copies the clone's files as they are, committed or not, into FOLDER; its builds stay out.
 copy_sources() {
     mkdir -p "$1"
@@ -119,16 +144,23 @@ copy_sources() {
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# Starts scripts/windows-qt in the background, in a session of its own, where the Windows build is
-# tested: on a fresh machine Qt for Windows takes the longest to build, and this way it builds
-# while the other builds are tested, on the processor time their tests leave idle and an equal
-# share of the rest (the kernel's scheduler shares the processors between sessions). A later
-# scripts/windows-qt waits for it (and builds Qt itself, showing why, if this one failed). Stopped,
-# with all it started, when the caller exits.
-build_windows_qt_in_background() {
+# Starts scripts/windows-qt and scripts/windows-mesa in the background, in a session of their own,
+# where the Windows build is tested: on a fresh machine Qt for Windows takes the longest to build,
+# and this way both build while the other builds are tested, on the processor time their tests
+# leave idle and an equal share of the rest (the kernel's scheduler shares the processors between
+# sessions). A later run of either script waits for it (and builds itself, showing why, if this one
+# failed). Stopped, with all it started, when the caller exits.
+build_windows_libraries_in_background() {
     windows_tested_here || return 0
-    setsid bash "$root/scripts/windows-qt" >/dev/null 2>&1 &
+    setsid bash -c 'bash "$1/scripts/windows-mesa" & bash "$1/scripts/windows-qt"; wait' windows "$root" >/dev/null 2>&1 &
     trap "kill -- -$! 2>/dev/null || true" EXIT
+}
+
+# Builds (once) and names Qt and Mesa for Windows, for the Windows build.
+export_windows_libraries() {
+    SNAKE_WINDOWS_QT=$(bash "$root/scripts/windows-qt")
+    SNAKE_WINDOWS_MESA=$(bash "$root/scripts/windows-mesa")
+    export SNAKE_WINDOWS_QT SNAKE_WINDOWS_MESA
 }
 
 # Configures build/ once, then builds only what is stale.

@@ -1,9 +1,9 @@
+#include "openglcheck.h"
 #include "window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QOpenGLContext>
 
 // Hybrid-graphics drivers on Windows look these up to run the game on the discrete GPU.
 extern "C" {
@@ -25,9 +25,8 @@ int main(int argc, char *argv[])
     for (const QString &size : icons.entryList())
         icon.addFile(icons.filePath(size));
     QApplication::setWindowIcon(icon);
-    // Without a context the game widget would stay black, and Qt 6 would crash.
-    if (!QOpenGLContext().create()) {
-        OpenGLWidget::reportUnusableOpenGL(QStringLiteral("no OpenGL context can be made here"));
+    if (const QString problem = OpenGLCheck::whyNotUsable(); !problem.isEmpty()) {
+        OpenGLCheck::reportUnusable(problem);
         return 1;
     }
     Window window;

@@ -1,13 +1,12 @@
 #include "openglwidget.h"
 
+#include "openglcheck.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QOpenGLContext>
 #include <QRandomGenerator>
-
-#include <cstdio>
 
 namespace {
 
@@ -62,43 +61,51 @@ void OpenGLWidget::keyPressEvent(QKeyEvent *event)
     }
 }
 
+// Qt runs this again whenever the widget gets a new context (a new top-level window, a platform
+// that makes the context anew): the GL objects are made for each context, the game starts once.
 void OpenGLWidget::initializeGL()
 {
+    initializeOpenGLFunctions();
     glClearColor(0, 0, 0, 1);
     glEnable(GL_DEPTH_TEST);
 
     const QByteArray fragmentSource = context()->isOpenGLES()
         ? QByteArray(fragmentPrecisionForES) + fragmentShaderSource
         : QByteArray(fragmentShaderSource);
-    const bool compiled = program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShaderSource)
-        && program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentSource);
-    program.bindAttributeLocation("aPosition", 0);
-    if (!compiled || !program.link()) {
+    program.emplace();
+    const bool compiled = program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShaderSource)
+        && program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentSource);
+    program->bindAttributeLocation("aPosition", 0);
+    if (!compiled || !program->link()) {
         // A board that never draws and a game that plays on unseen would look like a hang.
         QMetaObject::invokeMethod(
             this,
             [this] {
                 window()->hide();
-                reportUnusableOpenGL(QStringLiteral("its shaders do not compile here"));
+                OpenGLCheck::reportUnusable(QStringLiteral("its shaders do not compile here"));
                 QCoreApplication::exit(1);
             },
             Qt::QueuedConnection);
         return;
     }
-    program.bind();
-    mvpMatrixLocation = program.uniformLocation("uMvpMatrix");
-    colorLocation = program.uniformLocation("uColor");
+    program->bind();
+    mvpMatrixLocation = program->uniformLocation("uMvpMatrix");
+    colorLocation = program->uniformLocation("uColor");
 
+    // A buffer of an earlier context is gone with it; this forgets it before making the new one.
+    vertexBuffer.destroy();
     vertexBuffer.create();
     vertexBuffer.bind();
     vertexBuffer.allocate(squareVertices, sizeof(squareVertices));
     // The buffer and attribute stay bound for every later frame.
-    program.setAttributeBuffer(0, GL_FLOAT, 0, 3, 0);
-    program.enableAttributeArray(0);
+    program->setAttributeBuffer(0, GL_FLOAT, 0, 3, 0);
+    program->enableAttributeArray(0);
 
-    projectionMatrix.ortho(0, fieldWidth, 0, fieldHeight, -100, 100);
-
-    startGame();
+    // Only the first context starts the game: from then on the snake always has a cell.
+    if (snake.isEmpty()) {
+        projectionMatrix.ortho(0, fieldWidth, 0, fieldHeight, -100, 100);
+        startGame();
+    }
 }
 
 void OpenGLWidget::resizeGL(int w, int h)
@@ -109,7 +116,7 @@ void OpenGLWidget::resizeGL(int w, int h)
 void OpenGLWidget::paintGL()
 {
     // Binding a program that failed to link links it again, and complains, for every square.
-    if (!program.isLinked())
+    if (!program || !program->isLinked())
         return;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // All squares lie at the same depth, so where two overlap the first drawn stays: food shows
@@ -126,9 +133,9 @@ void OpenGLWidget::drawSquare(const CellPos &cell, const QColor &color)
 {
     modelMatrix.setToIdentity();
     modelMatrix.translate(cell.x(), cell.y(), 0);
-    program.bind();
-    program.setUniformValue(mvpMatrixLocation, projectionMatrix * modelMatrix);
-    program.setUniformValue(colorLocation, color);
+    program->bind();
+    program->setUniformValue(mvpMatrixLocation, projectionMatrix * modelMatrix);
+    program->setUniformValue(colorLocation, color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
@@ -193,16 +200,6 @@ void OpenGLWidget::loseLife()
         emit updateScore(scoreText());
     }
     emit updateLives(livesText());
-}
-
-void OpenGLWidget::reportUnusableOpenGL(const QString &reason)
-{
-    const QString message = QStringLiteral("The game needs OpenGL 2.0 or OpenGL ES 2.0, but %1.\n"
-                                           "On Debian, the package libgl1-mesa-dri brings a driver that draws "
-                                           "without a graphics card.")
-                                .arg(reason);
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-    QMessageBox::critical(nullptr, QStringLiteral("C++ OpenGL"), message);
 }
 
 QString OpenGLWidget::scoreText() const

@@ -4,11 +4,14 @@
 #include <QList>
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
+#include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLWidget>
 #include <QString>
 #include <QTimer>
 #include <QVector2D>
+
+#include <optional>
 
 class QColor;
 class QKeyEvent;
@@ -16,15 +19,14 @@ class QKeyEvent;
 // A board cell or a one-cell step; both components always hold whole numbers.
 using CellPos = QVector2D;
 
-class OpenGLWidget : public QOpenGLWidget
+// The GL calls go through the functions Qt resolved for the widget's context, which on Windows
+// may be a software OpenGL that Qt chose in place of the driver's.
+class OpenGLWidget : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
 
 public:
     explicit OpenGLWidget(QWidget *parent = nullptr);
-
-    // Tells the player, on standard error and in a dialog, that the game cannot draw here, and why.
-    static void reportUnusableOpenGL(const QString &reason);
 
 signals:
     void updateScore(QString score);
@@ -51,7 +53,8 @@ private:
     QString scoreText() const;
     QString livesText() const;
 
-    QOpenGLShaderProgram program;
+    // Made anew for each context the widget gets: a program belongs to the context it was linked in.
+    std::optional<QOpenGLShaderProgram> program;
     // Looked up once: a lookup by name for every square costs more than drawing it.
     int mvpMatrixLocation = -1;
     int colorLocation = -1;

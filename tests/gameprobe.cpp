@@ -68,7 +68,7 @@ QTimer &GameProbe::timer()
 
 QOpenGLShaderProgram &GameProbe::program()
 {
-    return widget.program;
+    return *widget.program;
 }
 
 const QMatrix4x4 &GameProbe::projectionMatrix() const

@@ -8,6 +8,8 @@
 
 #include "xserver.h"
 
+#include <optional>
+
 namespace {
 
 const QSize windowSize(239, 268);
@@ -48,6 +50,8 @@ private slots:
     void theWholeWindowScalesOnAHighDpiScreen();
     void withoutUsableOpenGLTheGameSaysSoAndEnds_data();
     void withoutUsableOpenGLTheGameSaysSoAndEnds();
+    void whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce_data();
+    void whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce();
     void onX11TheWindowIsKnownByItsDesktopEntry();
 
 private:
@@ -152,6 +156,57 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
     QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QVERIFY(game.exitCode() != 0);
+}
+
+void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("onADisplay");
+    QTest::addColumn<bool>("mayPlay");
+
+    // Qt's platforms for machines without a screen: without a display neither has OpenGL. On a
+    // display, Qt 5's offscreen platform draws with the display's OpenGL; Qt 6's cannot show an
+    // OpenGL widget.
+    QTest::newRow("minimal") << "minimal" << false << false;
+    QTest::newRow("offscreen without a display") << "offscreen" << false << false;
+    QTest::newRow("offscreen on a display") << "offscreen" << true << true;
+}
+
+void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, onADisplay);
+    QFETCH(bool, mayPlay);
+
+    std::optional<XServer> server;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    if (onADisplay) {
+        server.emplace();
+        QVERIFY2(server->isOpen(), "could not start Xvfb and connect to it");
+        variables = server->environment();
+    }
+    variables.remove("DISPLAY");
+    variables.remove("WAYLAND_DISPLAY");
+    if (server)
+        variables.insert("DISPLAY", DisplayString(server->display()));
+    variables.insert("QT_QPA_PLATFORM", platform);
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    game.start(SNAKE_EXECUTABLE, QStringList());
+    QVERIFY(game.waitForStarted());
+
+    // Still running after a few seconds, it plays: a board that failed would have crashed it by then.
+    const bool ended = game.waitForFinished(5000);
+    if (!ended && mayPlay) {
+        game.kill();
+        game.waitForFinished();
+        return;
+    }
+    QVERIFY2(ended, "the game neither played nor ended");
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 1);
+    const QByteArray errors = game.readAllStandardError();
+    QVERIFY2(errors.contains("needs OpenGL 2.0 or OpenGL ES 2.0"), errors.constData());
 }
 
 void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()

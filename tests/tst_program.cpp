@@ -63,7 +63,11 @@ private:
 
 void TestProgram::initTestCase()
 {
-    xServer = std::make_unique<XServer>();
+    // With SNAKE_WITHOUT_GLX set the game is played where the X server offers no OpenGL, as the
+    // Windows build is on a PC without a graphics driver: it then draws in software.
+    const XServer::Glx glx
+        = qEnvironmentVariableIsSet("SNAKE_WITHOUT_GLX") ? XServer::Glx::Withheld : XServer::Glx::Offered;
+    xServer = std::make_unique<XServer>(0, glx);
     QVERIFY2(xServer->isOpen(), "could not start Xvfb and connect to it");
 }
 

@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QList>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPair>
+#include <QSignalSpy>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,7 @@ private slots:
     void foodIsBlueAndTheSnakeWhite();
     void theBoardStretchesOverTheWholeArea_data();
     void theBoardStretchesOverTheWholeArea();
+    void aNewContextKeepsTheOneGameGoing();
 
 private:
     static QImage expectedFrame(const QSize &size, const CellColors &cells);
@@ -85,7 +88,8 @@ QString TestRendering::firstDifference(const QImage &actual, const QImage &expec
     return {};
 }
 
-// Run with SNAKE_OPENGL_ES set, every frame must come out the same on an OpenGL ES 2.0 context.
+// Run with SNAKE_OPENGL_ES set, every frame must come out the same on an OpenGL ES 2.0 context;
+// with SNAKE_RENDERER set, the renderer's name must contain it.
 bool openGLESAskedFor()
 {
     return qEnvironmentVariableIsSet("SNAKE_OPENGL_ES");
@@ -100,6 +104,16 @@ void TestRendering::theBoardDrawsOnTheKindOfOpenGLAskedFor()
     const bool onlyES = QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES;
     QCOMPARE(board.widget.context()->isOpenGLES(), openGLESAskedFor() || onlyES);
     QVERIFY(board.game.program().isLinked());
+
+    // Where a run names the renderer it is for, a run that quietly drew with another fails.
+    const QByteArray expectedRenderer = qgetenv("SNAKE_RENDERER");
+    if (!expectedRenderer.isEmpty()) {
+        board.widget.makeCurrent();
+        const QByteArray renderer(
+            reinterpret_cast<const char *>(board.widget.context()->functions()->glGetString(GL_RENDERER)));
+        board.widget.doneCurrent();
+        QVERIFY2(renderer.contains(expectedRenderer), renderer.constData());
+    }
 }
 
 void TestRendering::theFirstFrameShowsTheSnakeOnBlack()
@@ -176,6 +190,46 @@ void TestRendering::theBoardStretchesOverTheWholeArea()
     const CellColors expected = {{{5, 10}, Qt::white}, {{0, 0}, Qt::blue}, {{19, 19}, Qt::blue}};
     const QString difference = firstDifference(frame, expectedFrame(size, expected));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestRendering::aNewContextKeepsTheOneGameGoing()
+{
+    // Qt gives the widget a new context when it moves to another top-level window.
+    QWidget first;
+    QWidget second;
+    OpenGLWidget widget(&first);
+    GameProbe game(widget);
+    widget.resize(200, 200);
+    first.resize(200, 200);
+    second.resize(200, 200);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(widget.context());
+    game.snake() = {{7, 3}, {6, 3}, {5, 3}};
+    game.food() = {{12, 12}};
+    const QStringList sentAtStart = game.sentTexts();
+
+    QSignalSpy oldContextGoing(widget.context(), &QOpenGLContext::aboutToBeDestroyed);
+    widget.setParent(&second);
+    widget.show();
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QTRY_COMPARE(oldContextGoing.count(), 1);
+    const QImage frame = widget.grabFramebuffer();
+
+    const CellColors expected = {{{7, 3}, Qt::white}, {{6, 3}, Qt::white}, {{5, 3}, Qt::white}, {{12, 12}, Qt::blue}};
+    const QString difference = firstDifference(frame, expectedFrame({200, 200}, expected));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(game.snake().size(), 3);
+    QCOMPARE(game.sentTexts(), sentAtStart);
+    QVERIFY(game.timer().isActive());
+    QCOMPARE(game.timer().interval(), 200);
+
+    // One tick is one step, however many contexts the widget has had.
+    game.timer().stop();
+    GameProbe::arrangeNoFood();
+    QVERIFY(QMetaObject::invokeMethod(&game.timer(), "timeout"));
+    QCOMPARE(game.snake().first(), CellPos(8, 3));
 }
 
 int main(int argc, char *argv[])

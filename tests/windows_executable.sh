@@ -1,12 +1,14 @@
 #!/bin/sh
 # Checks the Windows executable as Windows, Explorer and the graphics drivers see it: a GUI program
-# without a console, exporting both driver hints holding 1, that loads only Qt, the MinGW runtime,
-# OpenGL and Windows' own DLLs, with the game's icon, its version and a manifest.
-# Usage: windows_executable.sh GAME.EXE OBJDUMP VERSION
+# without a console, exporting both driver hints holding 1, that loads only Qt, the MinGW runtime
+# and Windows' own DLLs, with the game's icon, its version and a manifest. Neither it nor the
+# project's other programs load OpenGL themselves: they draw with the OpenGL that Qt chose.
+# Usage: windows_executable.sh GAME.EXE OBJDUMP VERSION [PROGRAM.EXE...]
 set -eu
 game=$1
 objdump=$2
 version=$3
+shift 3
 headers=$(mktemp)
 scratch=$(mktemp -d)
 trap 'rm -rf "$headers" "$scratch"' EXIT
@@ -34,12 +36,23 @@ for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
     fi
 done
 
-unexpected=$(sed -n 's/^\tDLL Name: //p' "$headers" | tr 'A-Z' 'a-z' | grep -Evx \
-    'qt5(core|gui|widgets)\.dll|libstdc\+\+-6\.dll|libgcc_s_seh-1\.dll|libwinpthread-1\.dll|opengl32\.dll|(kernel32|user32|gdi32|shell32|advapi32|ole32|msvcrt)\.dll' || true)
+imports() { "$objdump" -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'; }
+unexpected=$(imports "$game" | grep -Evx \
+    'qt5(core|gui|widgets)\.dll|libstdc\+\+-6\.dll|libgcc_s_seh-1\.dll|libwinpthread-1\.dll|(kernel32|user32|gdi32|shell32|advapi32|ole32|msvcrt)\.dll' || true)
 if [ -z "$unexpected" ]; then
-    echo "PASS: imports only Qt, the MinGW runtime, OpenGL and Windows' own DLLs"
+    echo "PASS: imports only Qt, the MinGW runtime and Windows' own DLLs"
 else
     echo "FAIL: imports" $unexpected
+    status=1
+fi
+loading_opengl=
+for program in "$@"; do
+    ! imports "$program" | grep -qx 'opengl32\.dll' || loading_opengl="$loading_opengl $(basename "$program")"
+done
+if [ -z "$loading_opengl" ]; then
+    echo "PASS: none of the $# other programs imports OpenGL itself"
+else
+    echo "FAIL: these import OpenGL themselves:$loading_opengl"
     status=1
 fi
 # Resource type 14 is an icon group, 16 the version information, 24 the manifest.

@@ -19,7 +19,7 @@ bool isBoardColour(unsigned long pixel)
 
 } // namespace
 
-XServer::XServer(int dpi)
+XServer::XServer(int dpi, Glx glx)
 {
     // Windows come and go while a client looks for one; a request about a window that has just
     // gone is not a failure.
@@ -32,6 +32,9 @@ XServer::XServer(int dpi)
     QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
     if (dpi > 0)
         arguments << "-dpi" << QString::number(dpi);
+    if (glx == Glx::Withheld)
+        arguments << "-extension"
+                  << "GLX";
     server.start("Xvfb", arguments);
     if (!server.waitForStarted())
         return;

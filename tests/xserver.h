@@ -24,9 +24,13 @@ using XImagePointer = std::unique_ptr<XImage, XImageDeleter>;
 class XServer
 {
 public:
+    // Whether the server offers OpenGL to its clients (GLX), as every desktop's does but that of a
+    // remote session or a virtual machine without 3D.
+    enum class Glx { Offered, Withheld };
+
     // Starts the server, at the given DPI as a desktop scaled to it would be or at the server's own,
     // and connects; isOpen() tells whether both worked.
-    explicit XServer(int dpi = 0);
+    explicit XServer(int dpi = 0, Glx glx = Glx::Offered);
     ~XServer();
     Q_DISABLE_COPY(XServer)
 

@@ -15,6 +15,7 @@ FloorBoard::FloorBoard(QWidget *parent)
 
 void FloorBoard::initializeGL()
 {
+    initializeOpenGLFunctions();
     glClearColor(0, 0, 0, 1);
     program.addShaderFromSourceCode(
         QOpenGLShader::Vertex, "attribute vec2 aPosition;void main(){gl_Position = vec4(aPosition, 0.0, 1.0);}");

@@ -1,0 +1,41 @@
+#include "openglcheck.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QOpenGLContext>
+
+#include <cstdio>
+
+namespace {
+
+// Where no one sees a dialog, no one would ever close it.
+bool aDialogCanBeSeen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("minimal") && platform != QLatin1String("offscreen")
+        && !QGuiApplication::screens().isEmpty();
+}
+
+} // namespace
+
+QString OpenGLCheck::whyNotUsable()
+{
+    if (!QOpenGLContext().create())
+        return QStringLiteral("no OpenGL context can be made here");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 composes an OpenGL widget into its window through a renderer that this platform lacks
+    // (Qt crashes at the first frame).
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QStringLiteral("Qt 6 shows no OpenGL widget on its offscreen platform");
+#endif
+    return {};
+}
+
+void OpenGLCheck::reportUnusable(const QString &reason)
+{
+    const QString message
+        = QStringLiteral("The game needs OpenGL 2.0 or OpenGL ES 2.0, but %1.\n%2").arg(reason, driverAdvice());
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (aDialogCanBeSeen())
+        QMessageBox::critical(nullptr, QStringLiteral("C++ OpenGL"), message);
+}

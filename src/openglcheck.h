@@ -1,0 +1,22 @@
+#ifndef OPENGLCHECK_H
+#define OPENGLCHECK_H
+
+#include <QString>
+
+// Whether the game can draw here, and what the player is told when it cannot.
+namespace OpenGLCheck {
+
+// Why the board could not be drawn here, or nothing where it can: without an OpenGL context it
+// would stay black, and Qt 6 would crash.
+QString whyNotUsable();
+
+// Tells the player, on standard error and where a screen can show it in a dialog, that the game
+// cannot draw here, why, and what brings the OpenGL it needs.
+void reportUnusable(const QString &reason);
+
+// What brings a working OpenGL on this platform.
+QString driverAdvice();
+
+} // namespace OpenGLCheck
+
+#endif // OPENGLCHECK_H
