@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gamecommand.h"
 #include "xserver.h"
 
 #include <optional>
@@ -47,6 +48,7 @@ class TestDesktops : public QObject
     Q_OBJECT
 
 private slots:
+    void theWholeWindowScalesOnAHighDpiScreen_data();
     void theWholeWindowScalesOnAHighDpiScreen();
     void withoutUsableOpenGLTheGameSaysSoAndEnds_data();
     void withoutUsableOpenGLTheGameSaysSoAndEnds();
@@ -67,7 +69,7 @@ void TestDesktops::measureAt(int dpi, Layout &layout)
     QProcess game;
     game.setProcessEnvironment(server.environment());
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    game.start(SNAKE_EXECUTABLE, QStringList());
+    startGame(game);
     QVERIFY(game.waitForStarted());
 
     ::Window window = 0;
@@ -87,54 +89,85 @@ void TestDesktops::measureAt(int dpi, Layout &layout)
     game.waitForFinished();
 }
 
+void TestDesktops::theWholeWindowScalesOnAHighDpiScreen_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<qreal>("scale");
+
+    // Qt 5 rounds the scale to a whole number, as the Windows build does; Qt 6 keeps it.
+    const bool rounded = QT_VERSION < QT_VERSION_CHECK(6, 0, 0) || gameRunsThroughALauncher();
+    QTest::newRow("150 %") << 144 << (rounded ? 2.0 : 1.5);
+    QTest::newRow("200 %") << 192 << 2.0;
+}
+
 void TestDesktops::theWholeWindowScalesOnAHighDpiScreen()
 {
+    QFETCH(int, dpi);
+    QFETCH(qreal, scale);
+
     Layout normal;
     measureAt(96, normal);
     if (QTest::currentTestFailed())
         return;
-    Layout doubled;
-    measureAt(192, doubled);
+    Layout scaled;
+    measureAt(dpi, scaled);
     if (QTest::currentTestFailed())
         return;
 
+    const auto times = [scale](const QRect &rect) {
+        return QRect((QPointF(rect.topLeft()) * scale).toPoint(), (QSizeF(rect.size()) * scale).toSize());
+    };
     QCOMPARE(normal.window, windowSize);
-    QCOMPARE(doubled.window, windowSize * 2);
-    QCOMPARE(normal.board.width(), normal.board.height());
-    QCOMPARE(doubled.board.width(), doubled.board.height());
-    const QRect twiceTheBoard(normal.board.topLeft() * 2, normal.board.size() * 2);
-    QVERIFY2(near(doubled.board, twiceTheBoard, 2), qPrintable(describe(doubled.board)));
-    // Text cut short by the window's edge would end far left of where twice the font ends.
-    const QRect twiceTheText(normal.labelInk.topLeft() * 2, normal.labelInk.size() * 2);
-    QVERIFY2(near(doubled.labelInk, twiceTheText, 6),
-        qPrintable(describe(doubled.labelInk) + " instead of about " + describe(twiceTheText)));
+    QCOMPARE(scaled.window, (QSizeF(windowSize) * scale).toSize());
+    // Under Wine the label row takes the height of the font that Wine puts in for "Areal", and
+    // the board the rest. At a fractional scale each edge is rounded on its own.
+    if (!gameRunsThroughALauncher()) {
+        QCOMPARE(normal.board.width(), normal.board.height());
+        QVERIFY2(qAbs(scaled.board.width() - scaled.board.height()) <= 1, qPrintable(describe(scaled.board)));
+    }
+    QVERIFY2(near(scaled.board, times(normal.board), 2), qPrintable(describe(scaled.board)));
+    // Text cut short by the window's edge would end far left of where the scaled font ends.
+    QVERIFY2(near(scaled.labelInk, times(normal.labelInk), 6),
+        qPrintable(describe(scaled.labelInk) + " instead of about " + describe(times(normal.labelInk))));
 }
 
 void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds_data()
 {
     QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("glx");
+    QTest::addColumn<QByteArray>("advice");
 
+    if (gameRunsThroughALauncher()) {
+        // A PC whose driver has no OpenGL, and whose software OpenGL beside the game is gone.
+        QTest::newRow("no driver and no software OpenGL")
+            << QStringList{"WINEQT_OPENGL_DLL=missing.dll"} << false << QByteArray("graphics card's own driver");
+        return;
+    }
     QVERIFY(noDrivers.isValid());
     // Older Mesa loads its drivers from files in a folder; newer Mesa has them built in and picks
     // one by name.
-    QTest::newRow("no driver to load") << QStringList{
-        "LIBGL_DRIVERS_PATH=" + noDrivers.path(), "GALLIUM_DRIVER=nonexistent"};
+    QTest::newRow("no driver to load") << QStringList{"LIBGL_DRIVERS_PATH=" + noDrivers.path(),
+        "GALLIUM_DRIVER=nonexistent"} << true
+                                       << QByteArray("libgl1-mesa-dri");
     QTest::newRow("OpenGL without shaders") << QStringList{"MESA_GL_VERSION_OVERRIDE=1.5",
-        "MESA_EXTENSION_OVERRIDE=-GL_ARB_shader_objects -GL_ARB_vertex_shader -GL_ARB_fragment_shader"};
+        "MESA_EXTENSION_OVERRIDE=-GL_ARB_shader_objects -GL_ARB_vertex_shader -GL_ARB_fragment_shader"}
+                                            << true << QByteArray("libgl1-mesa-dri");
 }
 
 void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
 {
     QFETCH(QStringList, environment);
+    QFETCH(bool, glx);
+    QFETCH(QByteArray, advice);
 
-    XServer server;
+    XServer server(0, glx ? XServer::Glx::Offered : XServer::Glx::Withheld);
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcessEnvironment variables = server.environment();
     for (const QString &variable : environment)
         variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
     QProcess game;
     game.setProcessEnvironment(variables);
-    game.start(SNAKE_EXECUTABLE, QStringList());
+    startGame(game);
     QVERIFY(game.waitForStarted());
 
     // The message is the only window left: the board that cannot draw is not shown.
@@ -150,7 +183,7 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
     QByteArray errors;
     QTRY_VERIFY2_WITH_TIMEOUT((errors += game.readAllStandardError()).contains("needs OpenGL 2.0 or OpenGL ES 2.0"),
         errors.constData(), 5000);
-    QVERIFY2(errors.contains("libgl1-mesa-dri"), errors.constData());
+    QVERIFY2(errors.contains(advice), errors.constData());
 
     server.closeWindow(dialog);
     QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
@@ -177,6 +210,8 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
     QFETCH(QString, platform);
     QFETCH(bool, onADisplay);
     QFETCH(bool, mayPlay);
+    if (gameRunsThroughALauncher())
+        QSKIP("the Windows build ships only the platform of Windows' desktop");
 
     std::optional<XServer> server;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -192,7 +227,7 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
     variables.insert("QT_QPA_PLATFORM", platform);
     QProcess game;
     game.setProcessEnvironment(variables);
-    game.start(SNAKE_EXECUTABLE, QStringList());
+    startGame(game);
     QVERIFY(game.waitForStarted());
 
     // Still running after a few seconds, it plays: a board that failed would have crashed it by then.
@@ -211,6 +246,8 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
 
 void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
 {
+    if (gameRunsThroughALauncher())
+        QSKIP("a Windows program has no desktop entry");
     // Desktops that match a window to its launcher by its class look for this in the entry.
     QFile entry(SNAKE_DATA_DIR "/org.snakegame.gridsnake.desktop");
     QVERIFY(entry.open(QIODevice::ReadOnly));
@@ -225,7 +262,7 @@ void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
     game.setProcessEnvironment(server.environment());
-    game.start(SNAKE_EXECUTABLE, QStringList());
+    startGame(game);
     QVERIFY(game.waitForStarted());
     ::Window window = 0;
     QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 60000);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "gamecommand.h"
 #include "xserver.h"
 
 #include <X11/keysym.h>
@@ -69,19 +70,15 @@ void TestProgram::initTestCase()
         = qEnvironmentVariableIsSet("SNAKE_WITHOUT_GLX") ? XServer::Glx::Withheld : XServer::Glx::Offered;
     xServer = std::make_unique<XServer>(0, glx);
     QVERIFY2(xServer->isOpen(), "could not start Xvfb and connect to it");
+    QCOMPARE(xServer->offersGlx(), glx == XServer::Glx::Offered);
 }
 
 void TestProgram::init()
 {
     game.setProcessEnvironment(xServer->environment());
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    // Another build of the game, such as the Windows one under Wine, is played through its launcher.
-    const QStringList command = QProcess::splitCommand(qEnvironmentVariable("SNAKE_COMMAND"));
     sinceStart.start();
-    if (command.isEmpty())
-        game.start(SNAKE_EXECUTABLE, QStringList());
-    else
-        game.start(command.first(), command.mid(1));
+    startGame(game);
     QVERIFY(game.waitForStarted());
 
     QTRY_VERIFY2_WITH_TIMEOUT(
@@ -117,7 +114,7 @@ void TestProgram::theWindowIsTitledAndHasItsFixedSize()
 
 void TestProgram::theWindowAsksTheWindowManagerForAFixedSize()
 {
-    if (!qEnvironmentVariableIsEmpty("SNAKE_COMMAND")) {
+    if (gameRunsThroughALauncher()) {
         closeLikeAWindowManager();
         // Under Wine the Windows program keeps its size itself, as on Windows, and X sees no hints.
         QSKIP("the game runs through a launcher, which passes no size hints of its own");

@@ -208,6 +208,10 @@ void TestRendering::aNewContextKeepsTheOneGameGoing()
     game.snake() = {{7, 3}, {6, 3}, {5, 3}};
     game.food() = {{12, 12}};
     const QStringList sentAtStart = game.sentTexts();
+    // A timer that does not tick while the test looks; a second game start would set it back to
+    // a step every 200 ms.
+    constexpr int anHour = 60 * 60 * 1000;
+    game.timer().setInterval(anHour);
 
     QSignalSpy oldContextGoing(widget.context(), &QOpenGLContext::aboutToBeDestroyed);
     widget.setParent(&second);
@@ -223,7 +227,7 @@ void TestRendering::aNewContextKeepsTheOneGameGoing()
     QCOMPARE(game.snake().size(), 3);
     QCOMPARE(game.sentTexts(), sentAtStart);
     QVERIFY(game.timer().isActive());
-    QCOMPARE(game.timer().interval(), 200);
+    QCOMPARE(game.timer().interval(), anHour);
 
     // One tick is one step, however many contexts the widget has had.
     game.timer().stop();

@@ -72,6 +72,14 @@ Display *XServer::display() const
     return connection;
 }
 
+bool XServer::offersGlx() const
+{
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return XQueryExtension(connection, "GLX", &opcode, &event, &error);
+}
+
 QProcessEnvironment XServer::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -36,6 +36,7 @@ public:
 
     bool isOpen() const;
     Display *display() const;
+    bool offersGlx() const;
     // The environment for a program to start on this server.
     QProcessEnvironment environment() const;
     // The same for a helper that is not under test: a sanitized test run's preloaded sanitizer

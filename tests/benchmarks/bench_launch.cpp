@@ -1,7 +1,9 @@
-// Starts the game and the floor program in turn, each on a fresh X server, and prints for each run
-// the time from process start to the first frame on screen, the peak resident memory and the CPU
-// used over some seconds of play, then the medians and the game's ratios to the floor.
-// Usage: bench_launch GAME FLOOR [--short]
+// Starts the game and the floor program in turn, each on a fresh X server (at the DPI given, as a
+// desktop scaled to it), and prints for each run the time from process start to the first frame on
+// screen, the peak resident memory and the CPU used over some seconds of play, then the medians and
+// the game's ratios to the floor. GAME and FLOOR are commands, so that Windows builds run through
+// their launcher.
+// Usage: bench_launch GAME FLOOR [--short] [--dpi DPI]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,18 +63,19 @@ bool showsWhite(const XImage *image)
     return false;
 }
 
-Run measure(const QString &program, int playSeconds)
+Run measure(const QString &program, int dpi, int playSeconds)
 {
-    XServer xServer;
+    XServer xServer(dpi);
     if (!xServer.isOpen())
         qFatal("could not start Xvfb");
     QProcess process;
     process.setProcessEnvironment(xServer.environment());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
 
+    const QStringList command = QProcess::splitCommand(program);
     QElapsedTimer sinceStart;
     sinceStart.start();
-    process.start(program, QStringList());
+    process.start(command.first(), command.mid(1));
     if (!process.waitForStarted())
         qFatal("could not start %s", qPrintable(program));
     Run run;
@@ -118,8 +121,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 3)
-        qFatal("usage: bench_launch GAME FLOOR [--short]");
+        qFatal("usage: bench_launch GAME FLOOR [--short] [--dpi DPI]");
     const bool quick = arguments.contains("--short");
+    const int dpiAt = int(arguments.indexOf("--dpi"));
+    const int dpi = dpiAt > 0 ? arguments.value(dpiAt + 1).toInt() : 0;
     const int runs = quick ? 1 : 7;
     const int playSeconds = quick ? 1 : 10;
     const std::map<QString, QString> programs = {{"game", arguments[1]}, {"floor", arguments[2]}};
@@ -129,7 +134,7 @@ int main(int argc, char *argv[])
     std::map<QString, std::vector<Run>> results;
     for (int i = 1; i <= runs; ++i) {
         for (const char *name : {"game", "floor"}) {
-            const Run run = measure(programs.at(name), playSeconds);
+            const Run run = measure(programs.at(name), dpi, playSeconds);
             results[name].push_back(run);
             out << name << '\t' << i << '\t' << QString::number(run.startupMs, 'f', 1) << '\t'
                 << QString::number(run.peakRssMiB, 'f', 1) << '\t' << QString::number(run.cpuPercent, 'f', 2) << '\n';
