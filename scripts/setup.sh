@@ -47,11 +47,12 @@ reproducible_packages=(git diffoscope-minimal)
 # The Windows build is tested under Wine, which runs 64-bit Windows programs on x86-64 only.
 windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
 
-# Everything scripts/test needs on this machine.
+# Everything scripts/test needs on this machine for the Linux builds; with the argument "windows",
+# for the Windows build too.
 ensure_test_packages() {
     local packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}"
         "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}")
-    ! windows_tested_here || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
+    [[ ${1:-} != windows ]] || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
     ensure_packages "${packages[@]}"
 }
 

@@ -118,24 +118,25 @@ void OpenGLWidget::paintGL()
     // Binding a program that failed to link links it again, and complains, for every square.
     if (!program || !program->isLinked())
         return;
+    QOpenGLShaderProgram &squareProgram = *program;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // All squares lie at the same depth, so where two overlap the first drawn stays: food shows
     // over the snake.
     const QList<CellPos> foodCells = food;
     for (const CellPos &cell : foodCells)
-        drawSquare(cell, foodColor);
+        drawSquare(squareProgram, cell, foodColor);
     const QList<CellPos> snakeCells = snake;
     for (const CellPos &cell : snakeCells)
-        drawSquare(cell, snakeColor);
+        drawSquare(squareProgram, cell, snakeColor);
 }
 
-void OpenGLWidget::drawSquare(const CellPos &cell, const QColor &color)
+void OpenGLWidget::drawSquare(QOpenGLShaderProgram &squareProgram, const CellPos &cell, const QColor &color)
 {
     modelMatrix.setToIdentity();
     modelMatrix.translate(cell.x(), cell.y(), 0);
-    program->bind();
-    program->setUniformValue(mvpMatrixLocation, projectionMatrix * modelMatrix);
-    program->setUniformValue(colorLocation, color);
+    squareProgram.bind();
+    squareProgram.setUniformValue(mvpMatrixLocation, projectionMatrix * modelMatrix);
+    squareProgram.setUniformValue(colorLocation, color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

@@ -49,7 +49,7 @@ private:
 
     void startGame();
     void loseLife();
-    void drawSquare(const CellPos &cell, const QColor &color);
+    void drawSquare(QOpenGLShaderProgram &squareProgram, const CellPos &cell, const QColor &color);
     QString scoreText() const;
     QString livesText() const;
 

@@ -66,9 +66,9 @@ QTimer &GameProbe::timer()
     return widget.timer;
 }
 
-QOpenGLShaderProgram &GameProbe::program()
+QOpenGLShaderProgram *GameProbe::program()
 {
-    return *widget.program;
+    return widget.program ? &*widget.program : nullptr;
 }
 
 const QMatrix4x4 &GameProbe::projectionMatrix() const

@@ -19,7 +19,8 @@ public:
     int &score();
     int &lives();
     QTimer &timer();
-    QOpenGLShaderProgram &program();
+    // The shader program of the widget's current context, if it has one.
+    QOpenGLShaderProgram *program();
     const QMatrix4x4 &projectionMatrix() const;
     // The score and lives texts the widget has sent, in the order it sent them.
     const QStringList &sentTexts() const;

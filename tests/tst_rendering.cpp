@@ -103,7 +103,7 @@ void TestRendering::theBoardDrawsOnTheKindOfOpenGLAskedFor()
     // A Qt built for OpenGL ES only, as Debian's for 32-bit ARM is, makes ES contexts whatever is asked.
     const bool onlyES = QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES;
     QCOMPARE(board.widget.context()->isOpenGLES(), openGLESAskedFor() || onlyES);
-    QVERIFY(board.game.program().isLinked());
+    QVERIFY(board.game.program() && board.game.program()->isLinked());
 
     // Where a run names the renderer it is for, a run that quietly drew with another fails.
     const QByteArray expectedRenderer = qgetenv("SNAKE_RENDERER");

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <memory>
 
 struct XImageDeleter
@@ -26,7 +27,7 @@ class XServer
 public:
     // Whether the server offers OpenGL to its clients (GLX), as every desktop's does but that of a
     // remote session or a virtual machine without 3D.
-    enum class Glx { Offered, Withheld };
+    enum class Glx : std::uint8_t { Offered, Withheld };
 
     // Starts the server, at the given DPI as a desktop scaled to it would be or at the server's own,
     // and connects; isOpen() tells whether both worked.

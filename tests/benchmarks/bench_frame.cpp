@@ -49,7 +49,9 @@ int main(int argc, char *argv[])
     game.timer().stop();
     widget.makeCurrent();
     QOpenGLFunctions *gl = widget.context()->functions();
-    QOpenGLShaderProgram &program = game.program();
+    if (!game.program())
+        qFatal("the board has no shader program");
+    QOpenGLShaderProgram &program = *game.program();
     const int mvpLocation = program.uniformLocation("uMvpMatrix");
     const int colorLocation = program.uniformLocation("uColor");
     const QMatrix4x4 projection = game.projectionMatrix();

@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
     if (arguments.size() < 3)
         qFatal("usage: bench_launch GAME FLOOR [--short] [--dpi DPI]");
     const bool quick = arguments.contains("--short");
-    const int dpiAt = int(arguments.indexOf("--dpi"));
+    const auto dpiAt = arguments.indexOf("--dpi");
     const int dpi = dpiAt > 0 ? arguments.value(dpiAt + 1).toInt() : 0;
     const int runs = quick ? 1 : 7;
     const int playSeconds = quick ? 1 : 10;
