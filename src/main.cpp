@@ -4,12 +4,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 // Hybrid-graphics drivers on Windows look these up to run the game on the discrete GPU.
 extern "C" {
 Q_DECL_EXPORT qint32 NvOptimusEnablement = 1;
 Q_DECL_EXPORT qint32 AmdPowerXpressRequestHighPerformance = 1;
 }
+
+namespace {
+
+// The game's icon in each size it was rendered at for the program, each file named after its size.
+QIcon gameIcon()
+{
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList())
+        icon.addFile(icons.filePath(file));
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,16 +35,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.snakegame.gridsnake"));
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &size : icons.entryList())
-        icon.addFile(icons.filePath(size));
-    QApplication::setWindowIcon(icon);
     if (const QString problem = OpenGLCheck::whyNotUsable(); !problem.isEmpty()) {
         OpenGLCheck::reportUnusable(problem);
         return 1;
     }
     Window window;
     window.show();
+    // Reading the icon loads Qt's image plugins, which would keep the first frame waiting.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(gameIcon()); });
     return QApplication::exec();
 }
