@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # The Windows build. The game runs from one folder that holds it, the DLLs it needs and their
 # licences; the programs in the build folder run the same way, and CPack zips the folder for
 # players.

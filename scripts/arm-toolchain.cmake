@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Cross-builds for ARM with Debian's cross compilers, against that architecture's libraries
 # installed beside the build system's own (multiarch). SNAKE_DEBIAN_ARCH names the Debian
 # architecture: arm64 or armhf. The tests run under qemu's user emulation, and the package is

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Read by CPack before it installs and packs the files: the archives, the installer and the times
 # that stripping writes into Windows programs all take the time of the game's last commit (or
 # SOURCE_DATE_EPOCH, where a packager sets it), so that two builds of one commit are byte for byte

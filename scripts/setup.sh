@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Shared by the scripts beside it: installs what is missing and builds the game into build/.
 # Sourced, not run.
 set -Eeuo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/perl
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Reads a window's image as xwd writes it (32 bits a pixel) on standard input and prints how many of
 # its pixels are pure white.
 use strict;

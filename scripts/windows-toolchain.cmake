@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread model, which Qt's
 # MinGW builds use) against the Qt that scripts/windows-qt builds and names in SNAKE_WINDOWS_QT,
 # and ships the software OpenGL that scripts/windows-mesa builds and names in SNAKE_WINDOWS_MESA.

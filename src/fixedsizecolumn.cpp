@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
 #include "fixedsizecolumn.h"
 
 #include <QRect>

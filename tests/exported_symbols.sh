@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Hybrid-graphics drivers look both symbols up by name in the executable, and want them to hold 1.
 set -eu
 game=$1

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Checks that the built game carries a distribution's usual hardening.
 # Usage: hardening.sh EXECUTABLE COMPILE_COMMANDS_JSON
 set -eu

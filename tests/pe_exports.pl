@@ -1,4 +1,6 @@
 #!/usr/bin/perl
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Prints each named export of a Windows executable with the 32-bit word it points at, as
 # "NAME VALUE", read from the file's own export table (PE32 and PE32+).
 # Usage: pe_exports.pl GAME.EXE

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Starts the game on an X server of its own and checks that its window hands the X server the
 # game's icon (_NET_WM_ICON), which task bars and window lists show, in more than one size. Wine
 # hands over a stand-in icon of its own for a program that has none. The first Wine program to run

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Gridsnake developers
+# SPDX-License-Identifier: MIT
 # Checks the Windows executable as Windows, Explorer and the graphics drivers see it: a GUI program
 # without a console, exporting both driver hints holding 1, that loads only Qt, the MinGW runtime
 # and Windows' own DLLs, with the game's icon, its version and a manifest. Neither it nor the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
 // Plays the game on each Wayland compositor the tests use, brings its window into the states that
 // a desktop's keys give it, and prints the processor share that the game and the compositor take in
 // each, beside the same build's on X11 measured just before. A window that fights its compositor

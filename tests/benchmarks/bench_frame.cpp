@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
 // Prints the cost of drawing one frame, in ms, for several numbers of squares, beside a floor drawn
 // in the same context with the game's own program and vertex buffer: per square only the two
 // uniforms, set through locations looked up once, and one draw call.

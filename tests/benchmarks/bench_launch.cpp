@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
 // Starts the game and the floor program in turn, each on a fresh X server (at the DPI given, as a
 // desktop scaled to it), and prints for each run the time from process start to the first frame on
 // screen, the peak resident memory and the CPU used over some seconds of play, then the medians and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
 // Prints the cost of one game step, in ns, for snakes of several lengths and for food lists of
 // several sizes. The snake runs round a closed path through every cell of the board, so it never
 // crashes, and the food lies behind its tail, where the head does not reach.

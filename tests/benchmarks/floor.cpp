@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
 // The floor program: the game's window with nothing of the game in it.
 #include "floorboard.h"
 
