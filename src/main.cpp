@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Gridsnake developers
 // SPDX-License-Identifier: MIT
 
+#include "gameinfo.h"
 #include "openglcheck.h"
 #include "window.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
 #endif
     QApplication app(argc, argv);
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.snakegame.gridsnake"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(GameInfo::appId));
     if (const QString problem = OpenGLCheck::whyNotUsable(); !problem.isEmpty()) {
         OpenGLCheck::reportUnusable(problem);
         return 1;

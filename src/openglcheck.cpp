@@ -3,6 +3,8 @@
 
 #include "openglcheck.h"
 
+#include "gameinfo.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QOpenGLContext>
@@ -40,5 +42,5 @@ void OpenGLCheck::reportUnusable(const QString &reason)
         = QStringLiteral("The game needs OpenGL 2.0 or OpenGL ES 2.0, but %1.\n%2").arg(reason, driverAdvice());
     std::fprintf(stderr, "%s\n", qPrintable(message));
     if (aDialogCanBeSeen())
-        QMessageBox::critical(nullptr, QStringLiteral("C++ OpenGL"), message);
+        QMessageBox::critical(nullptr, GameInfo::title, message);
 }

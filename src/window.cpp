@@ -3,54 +3,18 @@
 
 #include "window.h"
 
+#include "decorationprobe.h"
 #include "fixedsizecolumn.h"
+#include "gameinfo.h"
 #include "titlebar.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 
-#ifdef SNAKE_WAYLAND
-#include <wayland-client.h>
-
-#include <cstring>
-#endif
-
-namespace {
-
-// Whether the Wayland compositor draws title bars for its windows (xdg-decoration), as KWin and
-// sway do and GNOME's mutter and Weston do not. Asked on a connection of its own, before the
-// window exists: Qt asks for the compositor's title bar on any window that does not draw its own.
-bool compositorDrawsTitleBars()
-{
-#ifdef SNAKE_WAYLAND
-    wl_display *display = wl_display_connect(nullptr);
-    if (!display)
-        return false;
-    bool offered = false;
-    static const wl_registry_listener listener{
-        [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
-            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
-                *static_cast<bool *>(data) = true;
-        },
-        [](void *, wl_registry *, uint32_t) {},
-    };
-    wl_registry *registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &offered);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return offered;
-#else
-    return false;
-#endif
-}
-
-} // namespace
-
 Window::Window()
 {
-    setWindowTitle("C++ OpenGL");
+    setWindowTitle(GameInfo::title);
     setFixedSize(239, 268);
 
     const QFont font("Areal", 14);

@@ -1,0 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
+#include "decorationprobe.h"
+
+bool compositorDrawsTitleBars()
+{
+    return false;
+}
