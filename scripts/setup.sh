@@ -138,31 +138,33 @@ debian_source() {
     find "$work" -maxdepth 1 -type d -name "$package-*" | head -n 1
 }
 
-# Copies the clone's files as they are, committed or not, into FOLDER; its builds stay out.
+# Copies the clone's files as they are, committed or not, into FOLDER, in place of what it held
+# but its build folders; the clone's own builds stay out.
 copy_sources() {
     mkdir -p "$1"
+    find "$1" -mindepth 1 -maxdepth 1 ! -name build ! -name 'build-*' -exec rm -rf {} +
     tar -C "$root" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$1" -xf -
 }
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# Starts scripts/windows-qt and scripts/windows-mesa in the background, in a session of their own,
-# where the Windows build is tested: on a fresh machine Qt for Windows takes the longest to build,
-# and this way both build while the other builds are tested, on the processor time their tests
-# leave idle and an equal share of the rest (the kernel's scheduler shares the processors between
-# sessions). A later run of either script waits for it (and builds itself, showing why, if this one
-# failed). Stopped, with all it started, when the caller exits.
+# Starts packaging/windows/build-qt and packaging/windows/build-mesa in the background, in a session
+# of their own, where the Windows build is tested: on a fresh machine Qt for Windows takes the
+# longest to build, and this way both build while the other builds are tested, on the processor time
+# their tests leave idle and an equal share of the rest (the kernel's scheduler shares the
+# processors between sessions). A later run of either script waits for it (and builds itself,
+# showing why, if this one failed). Stopped, with all it started, when the caller exits.
 build_windows_libraries_in_background() {
     windows_tested_here || return 0
-    setsid bash -c 'bash "$1/scripts/windows-mesa" & bash "$1/scripts/windows-qt"; wait' windows "$root" >/dev/null 2>&1 &
+    setsid bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root" >/dev/null 2>&1 &
     trap "kill -- -$! 2>/dev/null || true" EXIT
 }
 
 # Builds (once) and names Qt and Mesa for Windows, for the Windows build.
 export_windows_libraries() {
-    SNAKE_WINDOWS_QT=$(bash "$root/scripts/windows-qt")
-    SNAKE_WINDOWS_MESA=$(bash "$root/scripts/windows-mesa")
+    SNAKE_WINDOWS_QT=$(bash "$root/packaging/windows/build-qt")
+    SNAKE_WINDOWS_MESA=$(bash "$root/packaging/windows/build-mesa")
     export SNAKE_WINDOWS_QT SNAKE_WINDOWS_MESA
 }
 

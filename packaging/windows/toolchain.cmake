@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The Gridsnake developers
 # SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread model, which Qt's
-# MinGW builds use) against the Qt that scripts/windows-qt builds and names in SNAKE_WINDOWS_QT,
-# and ships the software OpenGL that scripts/windows-mesa builds and names in SNAKE_WINDOWS_MESA.
-# The tests run under Wine.
+# MinGW builds use) against the Qt that build-qt beside it builds and names in SNAKE_WINDOWS_QT,
+# and ships the software OpenGL that build-mesa builds and names in SNAKE_WINDOWS_MESA. The tests
+# run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(target x86_64-w64-mingw32)
@@ -12,10 +12,10 @@ set(CMAKE_CXX_COMPILER ${target}-g++-posix)
 set(CMAKE_RC_COMPILER ${target}-windres)
 
 if(NOT DEFINED ENV{SNAKE_WINDOWS_QT})
-    message(FATAL_ERROR "Set SNAKE_WINDOWS_QT to Qt for MinGW-w64: export SNAKE_WINDOWS_QT=$(scripts/windows-qt)")
+    message(FATAL_ERROR "Set SNAKE_WINDOWS_QT to Qt for MinGW-w64: export SNAKE_WINDOWS_QT=$(packaging/windows/build-qt)")
 endif()
 if(NOT DEFINED ENV{SNAKE_WINDOWS_MESA})
-    message(FATAL_ERROR "Set SNAKE_WINDOWS_MESA to Mesa for MinGW-w64: export SNAKE_WINDOWS_MESA=$(scripts/windows-mesa)")
+    message(FATAL_ERROR "Set SNAKE_WINDOWS_MESA to Mesa for MinGW-w64: export SNAKE_WINDOWS_MESA=$(packaging/windows/build-mesa)")
 endif()
 set(CMAKE_FIND_ROOT_PATH /usr/${target} $ENV{SNAKE_WINDOWS_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -5,7 +5,7 @@
 # without a console, exporting both driver hints holding 1, that loads only Qt, the MinGW runtime
 # and Windows' own DLLs, with the game's icon, its version and a manifest. Neither it nor the
 # project's other programs load OpenGL themselves: they draw with the OpenGL that Qt chose.
-# Usage: windows_executable.sh GAME.EXE OBJDUMP VERSION [PROGRAM.EXE...]
+# Usage: executable-check.sh GAME.EXE OBJDUMP VERSION [PROGRAM.EXE...]
 set -eu
 game=$1
 objdump=$2

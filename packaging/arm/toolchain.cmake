@@ -3,7 +3,7 @@
 # Cross-builds for ARM with Debian's cross compilers, against that architecture's libraries
 # installed beside the build system's own (multiarch). SNAKE_DEBIAN_ARCH names the Debian
 # architecture: arm64 or armhf. The tests run under qemu's user emulation, and the package is
-# made for that architecture. scripts/arm sets up a build root for it.
+# made for that architecture. packaging/arm/build sets up a build root for it.
 if(SNAKE_DEBIAN_ARCH STREQUAL "arm64")
     set(CMAKE_SYSTEM_PROCESSOR aarch64)
     set(target aarch64-linux-gnu)
