@@ -36,12 +36,14 @@ package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
 # it there on a virtual X server, where it reads the window with the X utilities (xwd).
 install_check_packages=(debootstrap xvfb xauth x11-utils x11-apps perl)
 # Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64, and
-# Mesa's software OpenGL from Debian's Mesa source package with meson, whose generators need mako,
-# bison and flex; the program's icon is rendered from its SVG (librsvg2-bin) and packed
-# (icoutils), and the installer made with NSIS. The Windows build's tests run under Wine; they read
-# the program's resources with icoutils and the window's icon with the X utilities.
-windows_packages=(qtbase5-dev libgl1-mesa-dri dpkg-dev g++-mingw-w64-x86-64-posix make meson ninja-build
-    python3-mako bison flex perl librsvg2-bin icoutils nsis wine wine64 unzip x11-utils)
+# its qmake with the machine's own g++; Mesa's software OpenGL from Debian's Mesa source package
+# with meson, whose generators need mako, PyYAML (Debian 13's Mesa), bison and flex; the program's
+# icon is rendered from its SVG (librsvg2-bin) and packed (icoutils), and the installer made with
+# NSIS. The Windows build's tests run under Wine, with the Windows font the game's labels take
+# (Wine's Tahoma); they read the program's resources with icoutils and the window's icon with the
+# X utilities.
+windows_packages=(qtbase5-dev libgl1-mesa-dri dpkg-dev g++ g++-mingw-w64-x86-64-posix make meson ninja-build
+    python3-mako python3-yaml bison flex perl librsvg2-bin icoutils nsis wine wine64 fonts-wine unzip x11-utils)
 # The reproducibility check takes the time of the last commit from Git and says with diffoscope
 # what differs between two builds.
 reproducible_packages=(git diffoscope-minimal)

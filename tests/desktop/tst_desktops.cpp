@@ -122,12 +122,9 @@ void TestDesktops::theWholeWindowScalesOnAHighDpiScreen()
     };
     QCOMPARE(normal.window, windowSize);
     QCOMPARE(scaled.window, (QSizeF(windowSize) * scale).toSize());
-    // Under Wine the label row takes the height of the font that Wine puts in for "Areal", and
-    // the board the rest. At a fractional scale each edge is rounded on its own.
-    if (!gameRunsThroughALauncher()) {
-        QCOMPARE(normal.board.width(), normal.board.height());
-        QVERIFY2(qAbs(scaled.board.width() - scaled.board.height()) <= 1, qPrintable(describe(scaled.board)));
-    }
+    // At a fractional scale each edge is rounded on its own.
+    QVERIFY2(normal.board.width() == normal.board.height(), qPrintable(describe(normal.board)));
+    QVERIFY2(qAbs(scaled.board.width() - scaled.board.height()) <= 1, qPrintable(describe(scaled.board)));
     QVERIFY2(near(scaled.board, times(normal.board), 2), qPrintable(describe(scaled.board)));
     // Text cut short by the window's edge would end far left of where the scaled font ends.
     QVERIFY2(near(scaled.labelInk, times(normal.labelInk), 6),
