@@ -156,18 +156,39 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 # longest to build, and this way both build while the other builds are tested, on the processor time
 # their tests leave idle and an equal share of the rest (the kernel's scheduler shares the
 # processors between sessions). A later run of either script waits for it (and builds itself,
-# showing why, if this one failed). Stopped, with all it started, when the caller exits.
+# showing why, if this one failed). Stopped, with all it started, when the caller exits. Their
+# output goes to windows_libraries_log.
+windows_libraries_log=$cache/windows-libraries.log
 build_windows_libraries_in_background() {
     windows_tested_here || return 0
-    setsid bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root" >/dev/null 2>&1 &
+    mkdir -p "$cache"
+    setsid bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root" \
+        >"$windows_libraries_log" 2>&1 &
     trap "kill -- -$! 2>/dev/null || true" EXIT
+}
+
+# Takes the lock open on file descriptor FD for WHAT; while another run holds it, says so, and every
+# minute how far the background builds have got.
+take_lock() {
+    local fd=$1 what=$2
+    flock -n "$fd" && return
+    echo "Waiting for another run to finish $what (the background builds' log: $windows_libraries_log)" >&2
+    until flock -w 60 "$fd"; do
+        echo "Still waiting for $what; the log's last line: $(tail -n 1 "$windows_libraries_log" 2>/dev/null | cut -c1-120)" >&2
+    done
 }
 
 # Builds (once) and names Qt and Mesa for Windows, for the Windows build.
 export_windows_libraries() {
-    SNAKE_WINDOWS_QT=$(bash "$root/packaging/windows/build-qt")
-    SNAKE_WINDOWS_MESA=$(bash "$root/packaging/windows/build-mesa")
+    SNAKE_WINDOWS_QT=$(bash "$root/packaging/windows/build-qt") || return
+    SNAKE_WINDOWS_MESA=$(bash "$root/packaging/windows/build-mesa") || return
     export SNAKE_WINDOWS_QT SNAKE_WINDOWS_MESA
+}
+
+# Builds Qt and Mesa for Windows where they are not built yet, then builds the game for Windows and
+# tests it under Wine.
+windows_workflow() {
+    export_windows_libraries && on_virtual_display cmake --workflow --preset windows
 }
 
 # Configures build/ once, then builds only what is stale.
@@ -185,4 +206,37 @@ on_virtual_display() {
     export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
     xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$@"
+}
+
+# Runs one suite or check, named NAME, as `check NAME COMMAND...`, and notes whether it passed; the
+# next one runs either way. The outermost script that notes any ends with `verdict`, one line for
+# all of them, scripts/test's own included where .ci/run runs it.
+check() {
+    local name=$1 status=0
+    shift
+    if [[ -z ${SNAKE_CHECKS:-} ]]; then
+        SNAKE_CHECKS=$(mktemp)
+        export SNAKE_CHECKS
+        checks_owner=$$
+    fi
+    echo "== $name" >&2
+    "$@" || status=$?
+    if [[ $status -eq 0 ]]; then
+        printf '%s\tpassed\n' "$name" >>"$SNAKE_CHECKS"
+    else
+        printf '%s\tFAILED (status %s)\n' "$name" "$status" >>"$SNAKE_CHECKS"
+    fi
+}
+
+# Prints the verdict line, and returns status 1 where anything failed. Only the script that began
+# the list prints it; a script it runs only returns the status.
+verdict() {
+    [[ -n ${SNAKE_CHECKS:-} ]] || return 0
+    [[ ${checks_owner:-} == "$$" ]] || { ! grep -qv $'\tpassed$' "$SNAKE_CHECKS"; return; }
+    local passed failed
+    passed=$(grep -c $'\tpassed$' "$SNAKE_CHECKS" || true)
+    failed=$(grep -vc $'\tpassed$' "$SNAKE_CHECKS" || true)
+    echo "Verdict: $(awk -F'\t' '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }' "$SNAKE_CHECKS"); $passed passed, $failed failed"
+    rm -f "$SNAKE_CHECKS"
+    [[ $failed -eq 0 ]]
 }

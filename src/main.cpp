@@ -3,6 +3,7 @@
 
 #include "gameinfo.h"
 #include "openglcheck.h"
+#include "startfailure.h"
 #include "window.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     // On a high-DPI screen Qt 5 would grow only the fonts, and the labels would no longer fit.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
+    StartFailure::checkBeforeStart();
+    StartFailure::catchPlatformFailure(argc, argv);
     QApplication app(argc, argv);
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(GameInfo::appId));

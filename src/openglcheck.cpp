@@ -13,11 +13,13 @@
 
 namespace {
 
-// Where no one sees a dialog, no one would ever close it.
+// Only a desktop's screen has a person before it: elsewhere (offscreen, minimal, a VNC server
+// nobody watches) no one would ever close the dialog.
 bool aDialogCanBeSeen()
 {
     const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("minimal") && platform != QLatin1String("offscreen")
+    return (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))
+               || platform == QLatin1String("windows"))
         && !QGuiApplication::screens().isEmpty();
 }
 

@@ -14,14 +14,18 @@ inline bool gameRunsThroughALauncher()
     return !qEnvironmentVariableIsEmpty("SNAKE_COMMAND");
 }
 
-// Starts the game under test.
-inline void startGame(QProcess &game)
+// The command that starts the game under test, the program first.
+inline QStringList gameCommand()
 {
     const QStringList command = QProcess::splitCommand(qEnvironmentVariable("SNAKE_COMMAND"));
-    if (command.isEmpty())
-        game.start(SNAKE_EXECUTABLE, QStringList());
-    else
-        game.start(command.first(), command.mid(1));
+    return command.isEmpty() ? QStringList{SNAKE_EXECUTABLE} : command;
+}
+
+// Starts the game under test, with ARGUMENTS.
+inline void startGame(QProcess &game, const QStringList &arguments = {})
+{
+    const QStringList command = gameCommand();
+    game.start(command.first(), command.mid(1) + arguments);
 }
 
 #endif // GAMECOMMAND_H

@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Gridsnake developers
 // SPDX-License-Identifier: MIT
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -57,6 +60,9 @@ private slots:
     void withoutUsableOpenGLTheGameSaysSoAndEnds();
     void whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce_data();
     void whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce();
+    void whereNoWindowCanOpenTheGameSaysWhyAndEnds_data();
+    void whereNoWindowCanOpenTheGameSaysWhyAndEnds();
+    void withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds();
     void onX11TheWindowIsKnownByItsDesktopEntry();
 
 private:
@@ -203,6 +209,8 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce_data()
     QTest::newRow("minimal") << "minimal" << false << false;
     QTest::newRow("offscreen without a display") << "offscreen" << false << false;
     QTest::newRow("offscreen on a display") << "offscreen" << true << true;
+    // A VNC server's screen, which no one may be watching, and which has no OpenGL.
+    QTest::newRow("vnc") << "vnc:port=5942" << false << false;
 }
 
 void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
@@ -242,6 +250,96 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
     QCOMPARE(game.exitCode(), 1);
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(errors.contains("needs OpenGL 2.0 or OpenGL ES 2.0"), errors.constData());
+}
+
+void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("missing");
+
+    // Each variable the game might find a desktop by, left out unless the row sets it.
+    QTest::newRow("no desktop at all") << QStringList() << QStringList()
+                                       << QByteArray("neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set");
+    QTest::newRow("a display nobody answers")
+        << QStringList{"DISPLAY=:4242"} << QStringList() << QByteArray("no X server answers at DISPLAY=:4242");
+    QTest::newRow("a platform Qt does not have")
+        << QStringList{"DISPLAY=:4242"} << QStringList{"-platform", "bogus"} << QByteArray("the platform \"bogus\"");
+    QTest::newRow("Wayland without a compositor")
+        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
+        << QByteArray("no Wayland compositor answers at WAYLAND_DISPLAY=gridsnake-nobody");
+}
+
+void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, missing);
+    if (gameRunsThroughALauncher())
+        QSKIP("Wine brings a display of its own");
+
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        variables.remove(variable);
+    const QTemporaryDir runtime;
+    variables.insert("XDG_RUNTIME_DIR", runtime.path());
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    startGame(game, arguments);
+    QVERIFY(game.waitForStarted());
+
+    QVERIFY2(game.waitForFinished(20000), "the game neither played nor ended");
+    const QByteArray errors = game.readAllStandardError();
+    QVERIFY2(game.exitStatus() == QProcess::NormalExit, errors.constData());
+    QCOMPARE(game.exitCode(), 1);
+    QVERIFY2(errors.contains("The game cannot open its window: "), errors.constData());
+    QVERIFY2(errors.contains(missing), errors.constData());
+    QVERIFY2(!errors.contains("Reinstalling"), errors.constData());
+}
+
+void TestDesktops::withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds()
+{
+    if (!gameRunsThroughALauncher())
+        QSKIP("only the Windows build carries its platform in its folder");
+
+    // A copy of the game's folder without its platforms folder, as a zip unpacked in part leaves it.
+    QStringList command = gameCommand();
+    const QFileInfo program(command.last());
+    const QTemporaryDir copy;
+    QVERIFY(copy.isValid());
+    QDirIterator files(
+        program.absolutePath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = QDir(program.absolutePath()).relativeFilePath(path);
+        if (relative.startsWith(QLatin1String("platforms")))
+            continue;
+        if (files.fileInfo().isDir())
+            QVERIFY(QDir(copy.path()).mkpath(relative));
+        else
+            QVERIFY(QFile::copy(path, copy.filePath(relative)));
+    }
+    command.last() = copy.filePath(program.fileName());
+
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcess game;
+    game.setProcessEnvironment(server.environment());
+    game.start(command.first(), command.mid(1));
+    QVERIFY(game.waitForStarted());
+
+    ::Window box = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT((box = server.findWindow(game.processId())), "no message window appeared", 60000);
+    QByteArray errors;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (errors += game.readAllStandardError()).contains("the folder platforms"), errors.constData(), 10000);
+    QVERIFY2(!errors.contains("Reinstalling"), errors.constData());
+    server.closeWindow(box);
+    QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 1);
 }
 
 void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -169,11 +171,15 @@ const char *brokenRule(const Position &before, bool foodPlaced, const Position &
     return nullptr;
 }
 
-quint32 chooseSeed()
+// The seed SNAKE_SEED gives, or a new one where it is not set; nothing where it is not a seed.
+std::optional<quint32> chooseSeed()
 {
-    bool given = false;
-    const quint32 seed = qEnvironmentVariable("SNAKE_SEED").toUInt(&given);
-    return given ? seed : QRandomGenerator::system()->generate();
+    const QString given = qEnvironmentVariable("SNAKE_SEED");
+    if (given.isEmpty())
+        return QRandomGenerator::system()->generate();
+    bool valid = false;
+    const quint32 seed = given.toUInt(&valid);
+    return valid ? std::optional(seed) : std::nullopt;
 }
 
 } // namespace
@@ -188,7 +194,12 @@ private slots:
 
 void TestRandomPlay::aLongRandomGameKeepsTheRulesAfterEveryStep()
 {
-    const quint32 seed = chooseSeed();
+    const std::optional<quint32> chosen = chooseSeed();
+    QVERIFY2(chosen,
+        qPrintable(QStringLiteral("SNAKE_SEED=%1 is no seed: it takes a whole number from 0 to %2")
+                       .arg(qEnvironmentVariable("SNAKE_SEED"))
+                       .arg(std::numeric_limits<quint32>::max())));
+    const quint32 seed = *chosen;
     qInfo("Playing %d steps with seed %u; run with SNAKE_SEED=%u to replay them.", stepsToPlay, seed, seed);
 
     Window window;

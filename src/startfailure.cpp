@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
+#include "startfailure.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString askedPlatform;
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's words when no platform could start, and where it lists the platforms it has.
+constexpr char noPlatform[] = "no Qt platform plugin could be initialized";
+constexpr char availableMarker[] = "Available platform plugins are:";
+
+QStringList availablePlatforms(const QString &message)
+{
+    const int at = message.indexOf(QLatin1String(availableMarker));
+    if (at < 0)
+        return {};
+    QString list = message.mid(at + int(sizeof(availableMarker)) - 1).trimmed();
+    if (list.endsWith('.'))
+        list.chop(1);
+    QStringList platforms;
+    for (const QString &name : list.split(',', Qt::SkipEmptyParts))
+        platforms << name.trimmed();
+    return platforms;
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg || !message.contains(QLatin1String(noPlatform))) {
+        previousHandler(type, context, message);
+        return;
+    }
+    StartFailure::tell(QStringLiteral("The game cannot open its window: %1")
+                           .arg(StartFailure::explain(askedPlatform, availablePlatforms(message))));
+    std::fflush(stderr);
+    // Qt is in the middle of making the application: nothing of it can be taken down in order.
+    std::_Exit(1);
+}
+
+} // namespace
+
+void StartFailure::catchPlatformFailure(int argc, char *argv[])
+{
+    // As Qt reads it: the last -platform (or --platform) on the command line, else the variable.
+    askedPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-platform" || argument == "--platform")
+            askedPlatform = QString::fromLocal8Bit(argv[++i]);
+    }
+    previousHandler = qInstallMessageHandler(handleMessage);
+}
+
+QString StartFailure::explain(const QString &platform, const QStringList &available)
+{
+    // A platform may carry options after a colon, and Qt may be given several to try in turn.
+    const QString name = platform.section(':', 0, 0).section(';', 0, 0);
+    if (!name.isEmpty() && !available.isEmpty() && !available.contains(name)) {
+        return QStringLiteral("it was asked for the platform \"%1\" (with -platform or QT_QPA_PLATFORM), which Qt "
+                              "does not have here; it has %2.\nLeave both out to play on the desktop.")
+            .arg(name, available.join(QLatin1String(", ")));
+    }
+    return whatIsMissing(name, available);
+}

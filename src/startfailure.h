@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The Gridsnake developers
+// SPDX-License-Identifier: MIT
+
+#ifndef STARTFAILURE_H
+#define STARTFAILURE_H
+
+#include <QString>
+#include <QStringList>
+
+// What the player is told when the game cannot open a window at all. Qt itself would abort, with
+// a core dump and the advice to reinstall, which mends none of these.
+namespace StartFailure {
+
+// Where this operating system can tell before Qt starts that no window could open (on Windows, a
+// game folder without its platform), says so and ends the game with status 1.
+void checkBeforeStart();
+
+// From here on, Qt's fatal message that none of its platforms could start ends the game with
+// status 1, after the game's own message. ARGV is read for the platform asked for, as Qt reads it.
+void catchPlatformFailure(int argc, char *argv[]);
+
+// Why no window could open, in the player's words, and what brings one; AVAILABLE are the
+// platforms Qt has here, PLATFORM the one asked for (empty: Qt's own choice).
+QString explain(const QString &platform, const QStringList &available);
+
+// What is missing on this operating system for PLATFORM, which Qt has, to start; and the advice.
+QString whatIsMissing(const QString &platform, const QStringList &available);
+
+// Tells the player MESSAGE where they can see it, before the game ends.
+void tell(const QString &message);
+
+} // namespace StartFailure
+
+#endif // STARTFAILURE_H
