@@ -38,8 +38,8 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         previousHandler(type, context, message);
         return;
     }
-    StartFailure::tell(QStringLiteral("The game cannot open its window: %1")
-                           .arg(StartFailure::explain(askedPlatform, availablePlatforms(message))));
+    const QString why = StartFailure::explain(askedPlatform, availablePlatforms(message));
+    StartFailure::tell(QStringLiteral("The game cannot open its window: ") + why);
     std::fflush(stderr);
     // Qt is in the middle of making the application: nothing of it can be taken down in order.
     std::_Exit(1);

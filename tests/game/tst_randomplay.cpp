@@ -195,10 +195,10 @@ private slots:
 void TestRandomPlay::aLongRandomGameKeepsTheRulesAfterEveryStep()
 {
     const std::optional<quint32> chosen = chooseSeed();
-    QVERIFY2(chosen,
-        qPrintable(QStringLiteral("SNAKE_SEED=%1 is no seed: it takes a whole number from 0 to %2")
-                       .arg(qEnvironmentVariable("SNAKE_SEED"))
-                       .arg(std::numeric_limits<quint32>::max())));
+    const QString largest = QString::number(std::numeric_limits<quint32>::max());
+    const QString noSeed = QStringLiteral("SNAKE_SEED=%1 is no seed: it takes a whole number from 0 to %2");
+    if (!chosen)
+        QFAIL(qPrintable(noSeed.arg(qEnvironmentVariable("SNAKE_SEED"), largest)));
     const quint32 seed = *chosen;
     qInfo("Playing %d steps with seed %u; run with SNAKE_SEED=%u to replay them.", stepsToPlay, seed, seed);
 
