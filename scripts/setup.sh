@@ -32,9 +32,11 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
 # metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
-# The install check installs the package on a bare Debian root that debootstrap makes, and starts
-# it there on a virtual X server, where it reads the window with the X utilities (xwd).
-install_check_packages=(debootstrap xvfb xauth x11-utils x11-apps perl)
+# Bare Debian roots (scripts/debian-root) are made by debootstrap.
+root_packages=(debootstrap)
+# The install check installs the package on a bare Debian root and starts it there on a virtual X
+# server, where it reads the window with the X utilities (xwd).
+install_check_packages=(xvfb xauth x11-utils x11-apps perl)
 # Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64, and
 # its qmake with the machine's own g++; Mesa's software OpenGL from Debian's Mesa source package
 # with meson, whose generators need mako, PyYAML (Debian 13's Mesa), bison and flex; the program's
@@ -47,15 +49,21 @@ windows_packages=(qtbase5-dev libgl1-mesa-dri dpkg-dev g++ g++-mingw-w64-x86-64-
 # The reproducibility check takes the time of the last commit from Git and says with diffoscope
 # what differs between two builds.
 reproducible_packages=(git diffoscope-minimal)
+# The benchmarks plot their figures with gnuplot.
+bench_packages=(gnuplot-nox)
+# The screenshot finds the game's window with xdotool and saves it with ImageMagick.
+screenshot_packages=(imagemagick xdotool)
+# The ARM builds' tests start ARM programs through qemu's user emulation.
+arm_packages=(qemu-user)
 
 # The Windows build is tested under Wine, which runs 64-bit Windows programs on x86-64 only.
 windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
 
-# Everything scripts/test needs on this machine for the Linux builds; with the argument "windows",
-# for the Windows build too.
+# Everything scripts/test needs on this machine for the Linux builds and the benchmarks; with the
+# argument "windows", for the Windows build too.
 ensure_test_packages() {
     local packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}"
-        "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}")
+        "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}" "${root_packages[@]}" "${bench_packages[@]}")
     [[ ${1:-} != windows ]] || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
     ensure_packages "${packages[@]}"
 }
