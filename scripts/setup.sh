@@ -63,7 +63,8 @@ windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
 # argument "windows", for the Windows build too.
 ensure_test_packages() {
     local packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}"
-        "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}" "${root_packages[@]}" "${bench_packages[@]}")
+        "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}" "${root_packages[@]}"
+        "${bench_packages[@]}")
     [[ ${1:-} != windows ]] || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
     ensure_packages "${packages[@]}"
 }

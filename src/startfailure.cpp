@@ -38,11 +38,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         previousHandler(type, context, message);
         return;
     }
-    const QString why = StartFailure::explain(askedPlatform, availablePlatforms(message));
-    StartFailure::tell(QStringLiteral("The game cannot open its window: ") + why);
-    std::fflush(stderr);
-    // Qt is in the middle of making the application: nothing of it can be taken down in order.
-    std::_Exit(1);
+    StartFailure::end(StartFailure::explain(askedPlatform, availablePlatforms(message)));
 }
 
 } // namespace
@@ -57,6 +53,14 @@ void StartFailure::catchPlatformFailure(int argc, char *argv[])
             askedPlatform = QString::fromLocal8Bit(argv[++i]);
     }
     previousHandler = qInstallMessageHandler(handleMessage);
+}
+
+void StartFailure::end(const QString &why)
+{
+    tell(QStringLiteral("The game cannot open its window: ") + why);
+    std::fflush(stderr);
+    // Qt may be in the middle of making the application: nothing of it can be taken down in order.
+    std::_Exit(1);
 }
 
 QString StartFailure::explain(const QString &platform, const QStringList &available)

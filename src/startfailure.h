@@ -29,6 +29,9 @@ QString whatIsMissing(const QString &platform, const QStringList &available);
 // Tells the player MESSAGE where they can see it, before the game ends.
 void tell(const QString &message);
 
+// Tells the player that no window can open, and WHY, and ends the game with status 1.
+[[noreturn]] void end(const QString &why);
+
 } // namespace StartFailure
 
 #endif // STARTFAILURE_H

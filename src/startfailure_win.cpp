@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <windows.h>
 
@@ -32,8 +31,7 @@ void StartFailure::checkBeforeStart()
         = !qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH");
     if (pluginsElsewhere || QFileInfo::exists(programFolder() + QStringLiteral("/platforms/qwindows.dll")))
         return;
-    tell(QStringLiteral("The game cannot open its window: ") + whatIsMissing(QString(), QStringList()));
-    std::exit(1);
+    end(whatIsMissing(QString(), QStringList()));
 }
 
 QString StartFailure::whatIsMissing(const QString &platform, const QStringList &available)
