@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The Gridsnake developers
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared by the scripts beside it: installs what is missing and builds the game into build/.
 # Sourced, not run.
 set -Eeuo pipefail
@@ -10,6 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What the scripts make once and keep between runs: Qt for Windows, Wine's prefix, Debian roots.
 cache=${SNAKE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gridsnake}
 # The Debian releases the game is built and tested on, and the one this machine runs.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 supported_releases=(bookworm trixie)
 machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
@@ -27,7 +29,7 @@ test_packages=(xvfb xauth binutils x11-xkb-utils x11-utils weston mutter dbus-da
 # KWin 6 (Debian 13) draws the game's SVG icon through Qt 6's SVG plugins, which a Plasma desktop
 # has; Debian 12's KWin 5 has Qt 5's already.
 [[ $machine_release == bookworm ]] || test_packages+=(qt6-svg-plugins)
-lint_packages=(clang-format clang-tidy)
+lint_packages=(clang-format clang-tidy shellcheck)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
 # metadata.
@@ -52,8 +54,10 @@ reproducible_packages=(git diffoscope-minimal)
 # The benchmarks plot their figures with gnuplot.
 bench_packages=(gnuplot-nox)
 # The screenshot finds the game's window with xdotool and saves it with ImageMagick.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 screenshot_packages=(imagemagick xdotool)
 # The ARM builds' tests start ARM programs through qemu's user emulation.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 arm_packages=(qemu-user)
 
 # The Windows build is tested under Wine, which runs 64-bit Windows programs on x86-64 only.
@@ -171,8 +175,10 @@ windows_libraries_log=$cache/windows-libraries.log
 build_windows_libraries_in_background() {
     windows_tested_here || return 0
     mkdir -p "$cache"
+    # shellcheck disable=SC2016 # expanded by the shell that runs it
     setsid bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root" \
         >"$windows_libraries_log" 2>&1 &
+    # shellcheck disable=SC2064 # the builds' process group, as it is now
     trap "kill -- -$! 2>/dev/null || true" EXIT
 }
 
@@ -241,7 +247,7 @@ check() {
 # the list prints it; a script it runs only returns the status.
 verdict() {
     [[ -n ${SNAKE_CHECKS:-} ]] || return 0
-    [[ ${checks_owner:-} == "$$" ]] || { ! grep -qv $'\tpassed$' "$SNAKE_CHECKS"; return; }
+    [[ ${checks_owner:-} == "$$" ]] || { grep -qv $'\tpassed$' "$SNAKE_CHECKS" && return 1; return 0; }
     local passed failed
     passed=$(grep -c $'\tpassed$' "$SNAKE_CHECKS" || true)
     failed=$(grep -vc $'\tpassed$' "$SNAKE_CHECKS" || true)

@@ -38,13 +38,13 @@ for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
     fi
 done
 
-imports() { "$objdump" -p "$1" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'; }
+imports() { "$objdump" -p "$1" | sed -n 's/^\tDLL Name: //p' | tr '[:upper:]' '[:lower:]'; }
 unexpected=$(imports "$game" | grep -Evx \
     'qt5(core|gui|widgets)\.dll|libstdc\+\+-6\.dll|libgcc_s_seh-1\.dll|libwinpthread-1\.dll|(kernel32|user32|gdi32|shell32|advapi32|ole32|msvcrt)\.dll' || true)
 if [ -z "$unexpected" ]; then
     echo "PASS: imports only Qt, the MinGW runtime and Windows' own DLLs"
 else
-    echo "FAIL: imports" $unexpected
+    echo "FAIL: imports" "$(echo "$unexpected" | tr '\n' ' ')"
     status=1
 fi
 loading_opengl=

@@ -12,6 +12,7 @@ for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
         status=1
         continue
     fi
+    # shellcheck disable=SC2086 # split into nm's three fields
     set -- $entry
     value=$(objdump -s -j .data --start-address="0x$1" --stop-address=$((0x$1 + 4)) "$game" | awk 'NR > 4 { print $2 }')
     if [ $((0x$2)) -ne 4 ] || [ "$3" != D ] || { [ "$value" != 01000000 ] && [ "$value" != 00000001 ]; }; then

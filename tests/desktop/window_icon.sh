@@ -8,6 +8,7 @@
 # when the polling client leaves, would drop the game while it is still connecting.
 # Usage: window_icon.sh COMMAND...
 set -eu
+# shellcheck disable=SC2016 # expanded by the shell that runs it
 exec xvfb-run -a -s '-screen 0 1024x768x24 -noreset' sh -c '
     "$@" >/dev/null 2>&1 &
     game=$!
