@@ -7,12 +7,12 @@
 // over its size keeps both busy. Figures only: it fails when it cannot measure, never on a figure.
 // Usage: bench_desktops [--short]
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTest>
 
+#include "processes.h"
 #include "waylanddesktop.h"
 #include "xserver.h"
 
@@ -36,13 +36,9 @@ struct Shares
 
 Shares measure(const WaylandDesktop &desktop)
 {
-    const double game = desktop.gameSeconds();
-    const double compositor = desktop.compositorSeconds();
-    QElapsedTimer measured;
-    measured.start();
-    QTest::qWait(measuredMs);
-    const double seconds = double(measured.elapsed()) / 1000;
-    return {(desktop.gameSeconds() - game) / seconds, (desktop.compositorSeconds() - compositor) / seconds};
+    const QList<double> shares = processorShares(
+        {[&desktop] { return desktop.gameSeconds(); }, [&desktop] { return desktop.compositorSeconds(); }}, measuredMs);
+    return {shares[0], shares[1]};
 }
 
 } // namespace
@@ -75,16 +71,10 @@ double BenchDesktops::onX11()
     if (!server.isOpen())
         return -1;
     QProcess game;
-    game.setProcessEnvironment(server.environment());
-    game.start(SNAKE_EXECUTABLE, QStringList());
-    if (!game.waitForStarted())
+    if (!server.startAndFindWindow(game, {SNAKE_EXECUTABLE}))
         return -1;
-    QTest::qWait(3000);
-    const double before = WaylandDesktop::cpuSeconds(game.processId());
-    QElapsedTimer measured;
-    measured.start();
-    QTest::qWait(measuredMs);
-    const double share = (WaylandDesktop::cpuSeconds(game.processId()) - before) / (double(measured.elapsed()) / 1000);
+    QTest::qWait(2000);
+    const double share = ::processorShare(game.processId(), measuredMs);
     game.kill();
     game.waitForFinished();
     return share;

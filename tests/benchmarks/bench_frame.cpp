@@ -5,6 +5,7 @@
 // in the same context with the game's own program and vertex buffer: per square only the two
 // uniforms, set through locations looked up once, and one draw call.
 #include "gameprobe.h"
+#include "median.h"
 #include "openglwidget.h"
 
 #include <QApplication>
@@ -14,16 +15,9 @@
 #include <QTest>
 #include <QTextStream>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Half the squares as food, half as snake, spread over the board's cells.
 void fillBoard(GameProbe &game, int squares)

@@ -8,16 +8,16 @@
 // their launcher.
 // Usage: bench_launch GAME FLOOR [--short] [--dpi DPI]
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
 #include <QThread>
 
+#include "median.h"
+#include "processes.h"
 #include "xserver.h"
 
-#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -29,19 +29,6 @@ struct Run
     double peakRssMiB = 0;
     double cpuPercent = 0;
 };
-
-// CPU time of all the process's threads so far, in ns; the driver draws on threads of its own.
-qint64 cpuNanoseconds(qint64 pid)
-{
-    qint64 total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks + '/' + task + "/schedstat");
-        if (schedstat.open(QIODevice::ReadOnly))
-            total += schedstat.readAll().split(' ').value(0).toLongLong();
-    }
-    return total;
-}
 
 double peakRssMiB(qint64 pid)
 {
@@ -72,35 +59,24 @@ Run measure(const QString &program, int dpi, int playSeconds)
     if (!xServer.isOpen())
         qFatal("could not start Xvfb");
     QProcess process;
-    process.setProcessEnvironment(xServer.environment());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
 
-    const QStringList command = QProcess::splitCommand(program);
     QElapsedTimer sinceStart;
     sinceStart.start();
-    process.start(command.first(), command.mid(1));
-    if (!process.waitForStarted())
-        qFatal("could not start %s", qPrintable(program));
-    Run run;
+    const ::Window window = xServer.startAndFindWindow(process, QProcess::splitCommand(program), 30000);
+    if (!window)
+        qFatal("%s showed no window in 30 s", qPrintable(program));
     for (;;) {
         if (sinceStart.elapsed() > 30000)
             qFatal("%s showed no frame in 30 s", qPrintable(program));
-        const ::Window window = xServer.findWindow(process.processId());
-        if (window) {
-            const XImagePointer image = xServer.grab(window);
-            if (image && showsWhite(image.get()))
-                break;
-        }
+        const XImagePointer image = xServer.grab(window);
+        if (image && showsWhite(image.get()))
+            break;
         QThread::usleep(500);
     }
-    run.startupMs = sinceStart.nsecsElapsed() / 1e6;
-
-    const qint64 cpuBefore = cpuNanoseconds(process.processId());
-    QElapsedTimer played;
-    played.start();
-    QThread::sleep(playSeconds);
-    const qint64 cpu = cpuNanoseconds(process.processId()) - cpuBefore;
-    run.cpuPercent = 100.0 * double(cpu) / double(played.nsecsElapsed());
+    Run run;
+    run.startupMs = double(sinceStart.nsecsElapsed()) / 1e6;
+    run.cpuPercent = 100 * processorShare(process.processId(), playSeconds * 1000);
     run.peakRssMiB = peakRssMiB(process.processId());
 
     xServer.closeWindow(xServer.findWindow(process.processId()));
@@ -108,13 +84,6 @@ Run measure(const QString &program, int dpi, int playSeconds)
         process.kill();
     process.waitForFinished();
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 } // namespace

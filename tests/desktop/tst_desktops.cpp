@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "gamecommand.h"
+#include "pixels.h"
 #include "xserver.h"
 
 #include <optional>
@@ -30,20 +31,10 @@ struct Layout
     QRect labelInk;
 };
 
-bool isDark(unsigned long pixel)
-{
-    return ((pixel >> 16) & 0xff) < 0x80 && ((pixel >> 8) & 0xff) < 0x80 && (pixel & 0xff) < 0x80;
-}
-
 bool near(const QRect &actual, const QRect &expected, int slack)
 {
     return qAbs(actual.left() - expected.left()) <= slack && qAbs(actual.top() - expected.top()) <= slack
         && qAbs(actual.right() - expected.right()) <= slack && qAbs(actual.bottom() - expected.bottom()) <= slack;
-}
-
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1 x %2 at (%3, %4)").arg(rect.width()).arg(rect.height()).arg(rect.left()).arg(rect.top());
 }
 
 } // namespace
@@ -64,6 +55,7 @@ private slots:
     void whereNoWindowCanOpenTheGameSaysWhyAndEnds();
     void withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds();
     void onX11TheWindowIsKnownByItsDesktopEntry();
+    void whenItsXServerGoesAwayTheGameEndsWithStatusOne();
 
 private:
     static void measureAt(int dpi, Layout &layout);
@@ -76,13 +68,9 @@ void TestDesktops::measureAt(int dpi, Layout &layout)
     XServer server(dpi);
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
-    game.setProcessEnvironment(server.environment());
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    startGame(game);
-    QVERIFY(game.waitForStarted());
-
-    ::Window window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 60000);
+    const ::Window window = server.startAndFindWindow(game, gameCommand());
+    QVERIFY2(window, "the game's window did not appear");
     QTRY_VERIFY_WITH_TIMEOUT((layout.board = server.findBoard(window)).isValid(), 10000);
     const XImagePointer image = server.grab(window);
     QVERIFY(image);
@@ -326,12 +314,8 @@ void TestDesktops::withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds()
     XServer server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
-    game.setProcessEnvironment(server.environment());
-    game.start(command.first(), command.mid(1));
-    QVERIFY(game.waitForStarted());
-
-    ::Window box = 0;
-    QTRY_VERIFY2_WITH_TIMEOUT((box = server.findWindow(game.processId())), "no message window appeared", 60000);
+    const ::Window box = server.startAndFindWindow(game, command);
+    QVERIFY2(box, "no message window appeared");
     QByteArray errors;
     QTRY_VERIFY2_WITH_TIMEOUT(
         (errors += game.readAllStandardError()).contains("the folder platforms"), errors.constData(), 10000);
@@ -359,11 +343,8 @@ void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
     XServer server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
-    game.setProcessEnvironment(server.environment());
-    startGame(game);
-    QVERIFY(game.waitForStarted());
-    ::Window window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 60000);
+    const ::Window window = server.startAndFindWindow(game, gameCommand());
+    QVERIFY2(window, "the game's window did not appear");
     XClassHint hint{};
     QVERIFY(XGetClassHint(server.display(), window, &hint));
     const QByteArray windowClass(hint.res_class);
@@ -372,6 +353,26 @@ void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
     QCOMPARE(windowClass, startupClass);
     game.kill();
     game.waitForFinished();
+}
+
+void TestDesktops::whenItsXServerGoesAwayTheGameEndsWithStatusOne()
+{
+    if (gameRunsThroughALauncher())
+        QSKIP("under Wine, Wine holds the connection to the X server, not the game");
+    // As when a desktop session ends or its X server crashes under the game.
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcess game;
+    const ::Window window = server.startAndFindWindow(game, gameCommand());
+    QVERIFY2(window, "the game's window did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(server.findBoard(window).isValid(), 10000);
+    server.end();
+    QVERIFY2(game.waitForFinished(20000), "the game kept running without its X server");
+    const QByteArray errors = game.readAllStandardError();
+    QVERIFY2(game.exitStatus() == QProcess::NormalExit, errors.constData());
+    QVERIFY2(game.exitCode() == 1, errors.constData());
+    // Qt ends the game with exit() here, and a sanitized build's report then leaves the status as it is.
+    QVERIFY2(!errors.contains("Sanitizer"), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDesktops)

@@ -78,14 +78,10 @@ void TestProgram::initTestCase()
 
 void TestProgram::init()
 {
-    game.setProcessEnvironment(xServer->environment());
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     sinceStart.start();
-    startGame(game);
-    QVERIFY(game.waitForStarted());
-
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (window = xServer->findWindow(game.processId())), "the game's window did not appear", 60000);
+    window = xServer->startAndFindWindow(game, gameCommand());
+    QVERIFY2(window, "the game's window did not appear");
 }
 
 void TestProgram::cleanup()

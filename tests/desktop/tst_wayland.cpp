@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QTest>
 
+#include "pixels.h"
+#include "processes.h"
 #include "waylanddesktop.h"
 #include "xserver.h"
 
@@ -49,11 +51,6 @@ bool tested(const char *name)
 {
     const QByteArray chosen = qgetenv("SNAKE_COMPOSITOR");
     return chosen.isEmpty() || chosen.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-bool isDark(unsigned long pixel)
-{
-    return ((pixel >> 16) & 0xff) < 0x80 && ((pixel >> 8) & 0xff) < 0x80 && (pixel & 0xff) < 0x80;
 }
 
 // Whether the board's top rows, where the game draws nothing white at the start, are mostly white
@@ -112,11 +109,6 @@ int topOfSnake(XImage *image, const QRect &board)
     return -1;
 }
 
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1 x %2 at (%3, %4)").arg(rect.width()).arg(rect.height()).arg(rect.left()).arg(rect.top());
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(WindowAction)
@@ -165,21 +157,14 @@ void TestWayland::initTestCase()
     XServer server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
-    game.setProcessEnvironment(server.environment());
-    game.start(SNAKE_EXECUTABLE, QStringList());
-    QVERIFY(game.waitForStarted());
-    ::Window window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())), 60000);
+    const ::Window window = server.startAndFindWindow(game, {SNAKE_EXECUTABLE});
+    QVERIFY2(window, "the game's window did not appear");
     QRect board;
     QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), 10000);
     boardSize = board.size();
     // The game's own processor share at rest, where nothing asks anything of its window: a few
     // hundredths natively, much more under emulation.
-    const double before = WaylandDesktop::cpuSeconds(game.processId());
-    QElapsedTimer measured;
-    measured.start();
-    QTest::qWait(2000);
-    onX11 = (WaylandDesktop::cpuSeconds(game.processId()) - before) / (double(measured.elapsed()) / 1000);
+    onX11 = processorShare(game.processId(), 2000);
     game.kill();
     game.waitForFinished();
 }
@@ -358,14 +343,10 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
 
     // A window and a compositor that fight over its size keep both busy, at 10 to 50 times what
     // the game takes on X11.
-    const double gameBefore = desktop.gameSeconds();
-    const double compositorBefore = desktop.compositorSeconds();
-    QElapsedTimer measured;
-    measured.start();
-    QTest::qWait(2000);
-    const double seconds = double(measured.elapsed()) / 1000;
-    const double game = (desktop.gameSeconds() - gameBefore) / seconds;
-    const double compositorShare = (desktop.compositorSeconds() - compositorBefore) / seconds;
+    const QList<double> measured = processorShares(
+        {[&desktop] { return desktop.gameSeconds(); }, [&desktop] { return desktop.compositorSeconds(); }}, 2000);
+    const double game = measured[0];
+    const double compositorShare = measured[1];
     const QString shares
         = QStringLiteral("the game takes %1 % of a processor and the compositor %2 %")
               .arg(QString::number(qRound(game * 100)), QString::number(qRound(compositorShare * 100)));

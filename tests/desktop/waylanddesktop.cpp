@@ -15,6 +15,9 @@
 // After Qt's headers: Xlib's macros break them.
 #include "waylanddesktop.h"
 
+#include "pixels.h"
+#include "processes.h"
+
 #include <csignal>
 
 #include <unistd.h>
@@ -24,39 +27,6 @@ namespace {
 // The user that sway runs as where the test runs as root, which sway refuses: nobody, whom every
 // Debian system has.
 constexpr uid_t nobody = 65534;
-
-bool isLight(unsigned long pixel)
-{
-    return ((pixel >> 16) & 0xff) >= 0xc0 && ((pixel >> 8) & 0xff) >= 0xc0 && (pixel & 0xff) >= 0xc0;
-}
-
-// The processor time a process has used, in seconds, and the process that started it.
-double processSeconds(const QString &pid, qint64 *parent = nullptr)
-{
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's name, which may hold spaces: the state, the parent, ..., and
-    // the user and system times in clock ticks.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (parent)
-        *parent = fields.value(1).toLongLong();
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// The processes that the process started.
-QStringList childrenOf(qint64 pid)
-{
-    QStringList children;
-    for (const QString &process : QDir("/proc").entryList(QDir::Dirs)) {
-        qint64 parent = 0;
-        processSeconds(process, &parent);
-        if (parent == pid)
-            children.append(process);
-    }
-    return children;
-}
 
 QJsonObject findNode(const QJsonObject &node, qint64 pid)
 {
@@ -81,18 +51,18 @@ WaylandDesktop::~WaylandDesktop()
     game.waitForFinished();
     // mutter runs under dbus-run-session, which ends with it and takes its bus along; sway's
     // background program and the like end once their compositor has gone.
-    const QStringList helpers = childrenOf(compositor.processId());
+    const QList<qint64> helpers = childrenOf(compositor.processId());
     if (kind == Compositor::Mutter) {
-        for (const QString &helper : helpers)
-            kill(pid_t(helper.toLongLong()), SIGTERM);
+        for (const qint64 helper : helpers)
+            kill(pid_t(helper), SIGTERM);
     } else {
         compositor.terminate();
     }
     compositor.waitForFinished();
     QElapsedTimer waited;
     waited.start();
-    for (const QString &helper : helpers) {
-        while (QFile::exists("/proc/" + helper) && waited.elapsed() < 10000)
+    for (const qint64 helper : helpers) {
+        while (QFile::exists(QStringLiteral("/proc/%1").arg(helper)) && waited.elapsed() < 10000)
             QTest::qWait(50);
     }
 }
@@ -277,19 +247,10 @@ QJsonObject WaylandDesktop::swayWindow() const
 
 double WaylandDesktop::gameSeconds() const
 {
-    return cpuSeconds(game.processId());
-}
-
-double WaylandDesktop::cpuSeconds(qint64 pid)
-{
-    return processSeconds(QString::number(pid));
+    return processorSeconds(game.processId());
 }
 
 double WaylandDesktop::compositorSeconds() const
 {
-    const qint64 pid = compositor.processId();
-    double seconds = cpuSeconds(pid);
-    for (const QString &child : childrenOf(pid))
-        seconds += processSeconds(child);
-    return seconds;
+    return processorSecondsWithChildren(compositor.processId());
 }

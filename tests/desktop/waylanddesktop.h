@@ -45,10 +45,9 @@ public:
     // What sway tells of the game's window (its tree node), or nothing.
     QJsonObject swayWindow() const;
     // The processor time that the game and the compositor (with its helpers) have used so far, in
-    // seconds, and the same for any process.
+    // seconds.
     double gameSeconds() const;
     double compositorSeconds() const;
-    static double cpuSeconds(qint64 pid);
 
     XServer server;
     QProcess compositor;

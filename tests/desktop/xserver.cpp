@@ -1,14 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Gridsnake developers
 // SPDX-License-Identifier: MIT
 
-#include "xserver.h"
-
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QStringList>
 #include <QThread>
+
+// After Qt's headers: Xlib's macros break them.
+#include "xserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -59,10 +62,33 @@ XServer::XServer(int dpi, Glx glx)
 
 XServer::~XServer()
 {
+    end();
+}
+
+void XServer::end()
+{
     if (connection)
         XCloseDisplay(connection);
+    connection = nullptr;
     server.terminate();
     server.waitForFinished();
+}
+
+::Window XServer::startAndFindWindow(QProcess &process, const QStringList &command, int timeoutMs) const
+{
+    process.setProcessEnvironment(environment());
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForStarted())
+        return 0;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const ::Window window = findWindow(process.processId());
+        if (window || deadline.hasExpired() || process.state() != QProcess::Running)
+            return window;
+        // A client that writes much to a pipe waits until the caller reads it.
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
 }
 
 bool XServer::isOpen() const

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 // Xlib defines macros such as Status and None that break Qt's headers, so this header goes after them.
 #include <X11/Xlib.h>
@@ -46,6 +47,13 @@ public:
     // The same for a helper that is not under test: a sanitized test run's preloaded sanitizer
     // would report the helper's own leaks.
     QProcessEnvironment helperEnvironment() const;
+
+    // Starts COMMAND (the program, then its arguments) on this server and waits, events flowing,
+    // until it shows a window; returns the window, or 0 if it showed none in time.
+    ::Window startAndFindWindow(QProcess &process, const QStringList &command, int timeoutMs = 60000) const;
+    // Ends the server at once, as when a desktop session's X server crashes; the connection to it
+    // closes first.
+    void end();
 
     // The viewable top-level windows, such as a nested compositor's output.
     QList<::Window> viewableWindows() const;
