@@ -13,6 +13,8 @@ cache=${SNAKE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gridsnake}
 # The Debian releases the game is built and tested on, and the one this machine runs.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 supported_releases=(bookworm trixie)
+# shellcheck disable=SC2034 # read by the scripts that source this file
+declare -A release_numbers=([bookworm]=12 [trixie]=13)
 machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
 # Debian package names. The game asks a Wayland compositor what it offers, and its window icon is
@@ -34,6 +36,11 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
 # metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
+# The source package is made from Git with dpkg-source, built by sbuild on a root that mmdebstrap
+# makes, in a user namespace (uidmap), and checked with Debian's tools: lintian (in the build
+# root), blhc on the build's log, autopkgtest and piuparts.
+# shellcheck disable=SC2034 # read by the scripts that source this file
+source_package_packages=(dpkg-dev git sbuild mmdebstrap uidmap autopkgtest piuparts blhc)
 # Bare Debian roots (scripts/debian-root) are made by debootstrap.
 root_packages=(debootstrap)
 # The install check installs the package on a bare Debian root and starts it there on a virtual X
