@@ -17,35 +17,53 @@ supported_releases=(bookworm trixie)
 declare -A release_numbers=([bookworm]=12 [trixie]=13)
 machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
-# Debian package names. The game asks a Wayland compositor what it offers, and its window icon is
-# rendered from its SVG. Configuring builds the tests too, and the program test drives the game
-# through the X server with the XTest extension.
-build_packages=(cmake g++ make qtbase5-dev libgl-dev libwayland-dev librsvg2-bin libx11-dev libxtst-dev)
+# The packages the source package's Build-Depends (packaging/debian/control) name, with their
+# reasons there: with "false", those that build the game; with "true", those only its tests need. Of
+# alternatives, the first this machine's archive has (the first, where its package lists are not
+# known yet).
+build_depends() {
+    local tests=$1 for_tests group alternative alternatives name chosen
+    {
+        sed -n '/^Build-Depends:/,/^[^ #]/{s/^Build-Depends://;/^[^ #]/d;/^#/d;p}' "$root/packaging/debian/control" \
+            | tr '\n' ' ' | tr ',' '\n'
+        echo
+    } | while read -r group; do
+        [[ -n $group && $group != debhelper-compat* ]] || continue
+        for_tests=false
+        [[ $group != *'<!nocheck>'* ]] || for_tests=true
+        [[ $for_tests == "$tests" ]] || continue
+        IFS='|' read -ra alternatives <<<"$group"
+        chosen=
+        for alternative in "${alternatives[@]}"; do
+            read -r name _ <<<"$alternative"
+            name=${name%:native}
+            [[ -n $chosen ]] || chosen=$name
+            if [[ ${#alternatives[@]} -gt 1 ]] && apt-cache show "$name" >/dev/null 2>&1; then
+                chosen=$name
+                break
+            fi
+        done
+        echo "$chosen"
+    done
+}
+
+# Debian package names: the Build-Depends and the compiler to build, and for the tests also the
+# hardening check's readelf.
+mapfile -t build_packages < <(build_depends false)
+build_packages+=(g++ make)
 # Mesa draws in software wherever no other OpenGL driver is installed.
 run_packages=(libgl1-mesa-dri)
-# The hardening check reads the binary with readelf; the game is played on a French keyboard layout
-# (setxkbmap), and on Wayland in Weston, GNOME's mutter (in a D-Bus session), KDE Plasma's KWin
-# with its Breeze decoration, and sway; the icon checks read the window with the X utilities.
-test_packages=(xvfb xauth binutils x11-xkb-utils x11-utils weston mutter dbus-daemon kwin-wayland
-    kwin-style-breeze sway qtwayland5)
-# KWin 6 (Debian 13) draws the game's SVG icon through Qt 6's SVG plugins, which a Plasma desktop
-# has; Debian 12's KWin 5 has Qt 5's already.
-[[ $machine_release == bookworm ]] || test_packages+=(qt6-svg-plugins)
+mapfile -t test_packages < <(build_depends true)
+test_packages+=(binutils)
 lint_packages=(clang-format clang-tidy shellcheck)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
-# dpkg-shlibdeps (with file) finds the package's dependencies; the two validators check its desktop
-# metadata.
-package_packages=(dpkg-dev file desktop-file-utils appstream x11-utils lintian)
-# The source package is made from Git with dpkg-source, built by sbuild on a root that mmdebstrap
-# makes, in a user namespace (uidmap), and checked with Debian's tools: lintian (in the build
-# root), blhc on the build's log, autopkgtest and piuparts.
-# shellcheck disable=SC2034 # read by the scripts that source this file
-source_package_packages=(dpkg-dev git sbuild mmdebstrap uidmap autopkgtest piuparts blhc)
-# Bare Debian roots (scripts/debian-root) are made by debootstrap.
-root_packages=(debootstrap)
-# The install check installs the package on a bare Debian root and starts it there on a virtual X
-# server, where it reads the window with the X utilities (xwd).
-install_check_packages=(xvfb xauth x11-utils x11-apps perl)
+# The source package is made from Git with dpkg-source, built by sbuild in a user namespace
+# (uidmap), and checked with Debian's tools: lintian (in the build root), blhc on the build's log,
+# autopkgtest and piuparts.
+source_package_packages=(dpkg-dev git sbuild uidmap autopkgtest piuparts blhc)
+# Debian roots (scripts/debian-root) are made by mmdebstrap, which checks with arch-test that the
+# machine runs a foreign architecture's programs.
+root_packages=(mmdebstrap arch-test)
 # Qt for Windows is built from Debian's Qt source package (dpkg-dev unpacks it) with MinGW-w64, and
 # its qmake with the machine's own g++; Mesa's software OpenGL from Debian's Mesa source package
 # with meson, whose generators need mako, PyYAML (Debian 13's Mesa), bison and flex; the program's
@@ -63,9 +81,6 @@ bench_packages=(gnuplot-nox)
 # The screenshot finds the game's window with xdotool and saves it with ImageMagick.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 screenshot_packages=(imagemagick xdotool)
-# The ARM builds' tests start ARM programs through qemu's user emulation.
-# shellcheck disable=SC2034 # read by the scripts that source this file
-arm_packages=(qemu-user)
 
 # The Windows build is tested under Wine, which runs 64-bit Windows programs on x86-64 only.
 windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
@@ -74,8 +89,7 @@ windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
 # argument "windows", for the Windows build too.
 ensure_test_packages() {
     local packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}"
-        "${qt6_packages[@]}" "${package_packages[@]}" "${install_check_packages[@]}" "${root_packages[@]}"
-        "${bench_packages[@]}")
+        "${qt6_packages[@]}" "${source_package_packages[@]}" "${root_packages[@]}" "${bench_packages[@]}")
     [[ ${1:-} != windows ]] || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
     ensure_packages "${packages[@]}"
 }

@@ -7,18 +7,19 @@
 #include <QProcess>
 #include <QStringList>
 
-// Whether the game under test is another build of it, such as the Windows one under Wine, started
-// through the launcher that SNAKE_COMMAND names, rather than the one built beside the tests.
-inline bool gameRunsThroughALauncher()
-{
-    return !qEnvironmentVariableIsEmpty("SNAKE_COMMAND");
-}
-
 // The command that starts the game under test, the program first.
 inline QStringList gameCommand()
 {
     const QStringList command = QProcess::splitCommand(qEnvironmentVariable("SNAKE_COMMAND"));
     return command.isEmpty() ? QStringList{SNAKE_EXECUTABLE} : command;
+}
+
+// Whether the game under test is started through a launcher that SNAKE_COMMAND names before it,
+// such as the Windows build under Wine, rather than as a program of its own (the one built beside
+// the tests, or an installed one).
+inline bool gameRunsThroughALauncher()
+{
+    return gameCommand().size() > 1;
 }
 
 // Starts the game under test, with ARGUMENTS.
