@@ -15,14 +15,14 @@ cache=${SNAKE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gridsnake}
 supported_releases=(bookworm trixie)
 # shellcheck disable=SC2034 # read by the scripts that source this file
 declare -A release_numbers=([bookworm]=12 [trixie]=13)
+# shellcheck disable=SC2034 # read by the scripts that source this file
 machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
 # The packages the source package's Build-Depends (packaging/debian/control) name, with their
-# reasons there: with "false", those that build the game; with "true", those only its tests need. Of
-# alternatives, the first this machine's archive has (the first, where its package lists are not
-# known yet).
+# reasons there: with "false", those that build the game; with "true", those only its tests need.
+# Alternatives come as one word, A|B, which ensure_packages takes.
 build_depends() {
-    local tests=$1 for_tests group alternative alternatives name chosen
+    local tests=$1 for_tests group alternative alternatives names
     {
         sed -n '/^Build-Depends:/,/^[^ #]/{s/^Build-Depends://;/^[^ #]/d;/^#/d;p}' "$root/packaging/debian/control" \
             | tr '\n' ' ' | tr ',' '\n'
@@ -33,17 +33,12 @@ build_depends() {
         [[ $group != *'<!nocheck>'* ]] || for_tests=true
         [[ $for_tests == "$tests" ]] || continue
         IFS='|' read -ra alternatives <<<"$group"
-        chosen=
+        names=()
         for alternative in "${alternatives[@]}"; do
-            read -r name _ <<<"$alternative"
-            name=${name%:native}
-            [[ -n $chosen ]] || chosen=$name
-            if [[ ${#alternatives[@]} -gt 1 ]] && apt-cache show "$name" >/dev/null 2>&1; then
-                chosen=$name
-                break
-            fi
+            read -r alternative _ <<<"$alternative"
+            names+=("${alternative%:native}")
         done
-        echo "$chosen"
+        (IFS='|'; echo "${names[*]}")
     done
 }
 
@@ -61,6 +56,9 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # (uidmap), and checked with Debian's tools: lintian (in the build root), blhc on the build's log,
 # autopkgtest and piuparts.
 source_package_packages=(dpkg-dev git sbuild uidmap autopkgtest piuparts blhc)
+# What packaging/debian/source-package checks, for the verdict line.
+# shellcheck disable=SC2034 # read by the scripts that source this file
+debian_package_checks="sbuild and its tests, lintian, blhc, reproducibility, autopkgtest, piuparts"
 # Debian roots (scripts/debian-root) are made by mmdebstrap, which checks with arch-test that the
 # machine runs a foreign architecture's programs.
 root_packages=(mmdebstrap arch-test)
@@ -94,19 +92,23 @@ ensure_test_packages() {
     ensure_packages "${packages[@]}"
 }
 
+# Installs the named packages where they are missing. A name may be alternatives, A|B: one of them
+# installed will do, or else the first that the archive has.
 ensure_packages() {
-    local missing=() package provided
+    local missing=() package alternative alternatives provided found i
     if command -v dpkg-query >/dev/null 2>&1; then
-        for package in "$@"; do
-            dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' || missing+=("$package")
-        done
         # Some names are virtual on one release and real on another (libqt6opengl6-dev): an
         # installed package that provides one stands for it.
-        if [[ ${#missing[@]} -gt 0 ]]; then
-            provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' | sed -n 's/^installed //p' \
-                | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-            mapfile -t missing < <(printf '%s\n' "${missing[@]}" | grep -vxF -f <(echo "$provided") || true)
-        fi
+        provided=$(dpkg-query -W -f='${db:Status-Status} ${Package},${Provides}\n' | sed -n 's/^installed //p' \
+            | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+        for package in "$@"; do
+            IFS='|' read -ra alternatives <<<"$package"
+            found=false
+            for alternative in "${alternatives[@]}"; do
+                ! grep -qxF "$alternative" <<<"$provided" || found=true
+            done
+            $found || missing+=("$package")
+        done
     else
         # Not Debian: only the tools can be looked for; CMake names missing libraries itself.
         command -v cmake >/dev/null 2>&1 || missing+=(cmake)
@@ -127,6 +129,15 @@ ensure_packages() {
     [[ $(id -u) -eq 0 ]] || sudo=(sudo)
     echo "Installing ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    for i in "${!missing[@]}"; do
+        IFS='|' read -ra alternatives <<<"${missing[i]}"
+        missing[i]=${alternatives[0]}
+        for alternative in "${alternatives[@]}"; do
+            apt-cache show "$alternative" >/dev/null 2>&1 || continue
+            missing[i]=$alternative
+            break
+        done
+    done
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
@@ -185,22 +196,72 @@ copy_sources() {
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# Starts packaging/windows/build-qt and packaging/windows/build-mesa in the background, in a session
-# of their own, where the Windows build is tested: on a fresh machine Qt for Windows takes the
-# longest to build, and this way both build while the other builds are tested, on the processor time
-# their tests leave idle and an equal share of the rest (the kernel's scheduler shares the
-# processors between sessions). A later run of either script waits for it (and builds itself,
-# showing why, if this one failed). Stopped, with all it started, when the caller exits. Their
-# output goes to windows_libraries_log.
+# Runs COMMAND in the background, as `in_background LOG COMMAND...`, in a session of its own, on the
+# processor time the rest leaves idle and an equal share of the rest (the kernel's scheduler shares
+# the processors between sessions), with its output going to LOG; sets background_pid. Stopped,
+# with all it started, when the caller exits.
+background_sessions=()
+in_background() {
+    local log=$1
+    shift
+    setsid "$@" >"$log" 2>&1 &
+    background_pid=$!
+    background_sessions+=("$background_pid")
+    trap stop_background_sessions EXIT
+}
+stop_background_sessions() {
+    local session
+    for session in "${background_sessions[@]}"; do kill -- "-$session" 2>/dev/null || true; done
+}
+
+# Waits for the background process PID, then shows its LOG; returns the process's status.
+show_when_done() {
+    local status=0
+    wait "$1" || status=$?
+    cat "$2" >&2
+    return $status
+}
+
+# Starts packaging/windows/build-qt and packaging/windows/build-mesa in the background, where the
+# Windows build is tested: on a fresh machine Qt for Windows takes the longest to build, and this
+# way both build while the other builds are tested. A later run of either script waits for it (and
+# builds itself, showing why, if this one failed). Their output goes to windows_libraries_log.
 windows_libraries_log=$cache/windows-libraries.log
 build_windows_libraries_in_background() {
     windows_tested_here || return 0
     mkdir -p "$cache"
     # shellcheck disable=SC2016 # expanded by the shell that runs it
-    setsid bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root" \
-        >"$windows_libraries_log" 2>&1 &
-    # shellcheck disable=SC2064 # the builds' process group, as it is now
-    trap "kill -- -$! 2>/dev/null || true" EXIT
+    in_background "$windows_libraries_log" \
+        bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root"
+}
+
+# Changes to the machine that runs make only while they need them (root's subordinate ids, qemu's
+# registration with the kernel), and that runs side by side share, from any clone. A run calls
+# begin_machine_changes NAME, makes what changes are missing, noting after each the command that
+# takes it back (undo_later COMMAND), calls machine_changes_made, and calls end_machine_changes
+# when it ends. Each run holds a shared lock on NAME meanwhile; the last run to end, the only one
+# that can then have the lock to itself, takes every noted change back, the latest first.
+machine_changes=/run/lock/gridsnake
+begin_machine_changes() {
+    changes_undo=$machine_changes-$1.undo
+    mkdir -p "${machine_changes%/*}"
+    exec {changes_shared}>"$machine_changes-$1.lock" {changes_edit}>"$machine_changes-$1.edit-lock"
+    flock -s "$changes_shared"
+    flock "$changes_edit"
+}
+undo_later() {
+    echo "$*" >>"$changes_undo"
+}
+machine_changes_made() {
+    flock -u "$changes_edit"
+}
+end_machine_changes() {
+    flock "$changes_edit"
+    if flock -n "$changes_shared" && [[ -f $changes_undo ]]; then
+        tac "$changes_undo" | bash
+        rm "$changes_undo"
+    fi
+    flock -u "$changes_edit"
 }
 
 # Takes the lock open on file descriptor FD for WHAT; while another run holds it, says so, and every
