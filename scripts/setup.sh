@@ -214,6 +214,11 @@ stop_background_sessions() {
     for session in "${background_sessions[@]}"; do kill -- "-$session" 2>/dev/null || true; done
 }
 
+# Whether the machine has processors to spare for the ARM packages to build beside other work.
+# Their tests run under emulation, several times slower, with time limits made for a processor of
+# their own: on 2 processors shared with the rest they ran out of time, on 13 they did not.
+processors_to_spare() { (($(nproc) >= 8)); }
+
 # Waits for the background process PID, then shows its LOG; returns the process's status.
 show_when_done() {
     local status=0
