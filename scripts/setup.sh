@@ -216,7 +216,7 @@ stop_background_sessions() {
 
 # Whether the machine has processors to spare for the ARM packages to build beside other work.
 # Their tests run under emulation, several times slower, with time limits made for a processor of
-# their own: on 2 processors shared with the rest they ran out of time, on 13 they did not.
+# their own: on 13 processors they kept to them; on 2 they did not, shared with the rest or alone.
 processors_to_spare() { (($(nproc) >= 8)); }
 
 # Waits for the background process PID, then shows its LOG; returns the process's status.
