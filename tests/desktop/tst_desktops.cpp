@@ -14,6 +14,7 @@
 
 #include "gamecommand.h"
 #include "pixels.h"
+#include "timelimit.h"
 #include "xserver.h"
 
 #include <optional>
@@ -71,7 +72,7 @@ void TestDesktops::measureAt(int dpi, Layout &layout)
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     const ::Window window = server.startAndFindWindow(game, gameCommand());
     QVERIFY2(window, "the game's window did not appear");
-    QTRY_VERIFY_WITH_TIMEOUT((layout.board = server.findBoard(window)).isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((layout.board = server.findBoard(window)).isValid(), timeLimit(10000));
     const XImagePointer image = server.grab(window);
     QVERIFY(image);
     layout.window = QSize(image->width, image->height);
@@ -173,14 +174,14 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
             return dialog && XGetWindowAttributes(server.display(), dialog, &attributes)
                 && QSize(attributes.width, attributes.height) != windowSize;
         }(),
-        "no message window appeared", 20000);
+        "no message window appeared", timeLimit(20000));
     QByteArray errors;
     QTRY_VERIFY2_WITH_TIMEOUT((errors += game.readAllStandardError()).contains("needs OpenGL 2.0 or OpenGL ES 2.0"),
-        errors.constData(), 5000);
+        errors.constData(), timeLimit(5000));
     QVERIFY2(errors.contains(advice), errors.constData());
 
     server.closeWindow(dialog);
-    QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
+    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game kept running after its message was closed");
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QVERIFY(game.exitCode() != 0);
 }
@@ -227,7 +228,7 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
     QVERIFY(game.waitForStarted());
 
     // Still running after a few seconds, it plays: a board that failed would have crashed it by then.
-    const bool ended = game.waitForFinished(5000);
+    const bool ended = game.waitForFinished(timeLimit(5000));
     if (!ended && mayPlay) {
         game.kill();
         game.waitForFinished();
@@ -278,7 +279,7 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
     startGame(game, arguments);
     QVERIFY(game.waitForStarted());
 
-    QVERIFY2(game.waitForFinished(20000), "the game neither played nor ended");
+    QVERIFY2(game.waitForFinished(timeLimit(20000)), "the game neither played nor ended");
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(game.exitStatus() == QProcess::NormalExit, errors.constData());
     QCOMPARE(game.exitCode(), 1);
@@ -318,10 +319,10 @@ void TestDesktops::withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds()
     QVERIFY2(box, "no message window appeared");
     QByteArray errors;
     QTRY_VERIFY2_WITH_TIMEOUT(
-        (errors += game.readAllStandardError()).contains("the folder platforms"), errors.constData(), 10000);
+        (errors += game.readAllStandardError()).contains("the folder platforms"), errors.constData(), timeLimit(10000));
     QVERIFY2(!errors.contains("Reinstalling"), errors.constData());
     server.closeWindow(box);
-    QVERIFY2(game.waitForFinished(10000), "the game kept running after its message was closed");
+    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game kept running after its message was closed");
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 1);
 }
@@ -365,9 +366,9 @@ void TestDesktops::whenItsXServerGoesAwayTheGameEndsWithStatusOne()
     QProcess game;
     const ::Window window = server.startAndFindWindow(game, gameCommand());
     QVERIFY2(window, "the game's window did not appear");
-    QTRY_VERIFY_WITH_TIMEOUT(server.findBoard(window).isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.findBoard(window).isValid(), timeLimit(10000));
     server.end();
-    QVERIFY2(game.waitForFinished(20000), "the game kept running without its X server");
+    QVERIFY2(game.waitForFinished(timeLimit(20000)), "the game kept running without its X server");
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(game.exitStatus() == QProcess::NormalExit, errors.constData());
     QVERIFY2(game.exitCode() == 1, errors.constData());

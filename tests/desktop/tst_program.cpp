@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "gamecommand.h"
+#include "timelimit.h"
 #include "xserver.h"
 
 #include <X11/keysym.h>
@@ -131,7 +132,7 @@ void TestProgram::theWindowAsksTheWindowManagerForAFixedSize()
 void TestProgram::theSnakeStartsAtItsCellAndTurnsAsSteered()
 {
     const QPoint start(5, 10);
-    QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), timeLimit(10000));
     last = readBoard();
     const qint64 ran = sinceStart.elapsed();
     Cells white;
@@ -215,7 +216,7 @@ void TestProgram::theLettersSteerWhereTheKeyboardLayoutPutsThem()
     layout.start("setxkbmap", {"fr"});
     QVERIFY2(layout.waitForFinished(10000) && layout.exitStatus() == QProcess::NormalExit && layout.exitCode() == 0,
         "setxkbmap could not switch the keyboard to AZERTY");
-    QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((board = xServer->findBoard(window)).isValid(), timeLimit(10000));
     last = readBoard();
     XSetInputFocus(xServer->display(), window, RevertToPointerRoot, CurrentTime);
 
@@ -256,7 +257,7 @@ Cells TestProgram::followHead(int steps)
     Cells heads;
     QElapsedTimer waited;
     waited.start();
-    while (heads.size() < steps && waited.elapsed() < stepMilliseconds * 10 * steps) {
+    while (heads.size() < steps && waited.elapsed() < timeLimit(int(stepMilliseconds) * 10 * steps)) {
         const BoardView now = readBoard();
         Cells turnedWhite;
         for (int y = 0; y < boardCells; ++y) {
@@ -278,7 +279,7 @@ Cells TestProgram::followHead(int steps)
 void TestProgram::closeLikeAWindowManager()
 {
     xServer->closeWindow(window);
-    QVERIFY2(game.waitForFinished(10000), "the game kept running after its window was closed");
+    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game kept running after its window was closed");
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

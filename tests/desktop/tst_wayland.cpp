@@ -13,6 +13,7 @@
 
 #include "pixels.h"
 #include "processes.h"
+#include "timelimit.h"
 #include "waylanddesktop.h"
 #include "xserver.h"
 
@@ -160,7 +161,7 @@ void TestWayland::initTestCase()
     const ::Window window = server.startAndFindWindow(game, {SNAKE_EXECUTABLE});
     QVERIFY2(window, "the game's window did not appear");
     QRect board;
-    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), timeLimit(10000));
     boardSize = board.size();
     // The game's own processor share at rest, where nothing asks anything of its window: a few
     // hundredths natively, much more under emulation.
@@ -339,7 +340,7 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
     QRect boardAfter;
     QTRY_VERIFY2_WITH_TIMEOUT(
         (boardAfter = server.findBoard(desktop.output)).size() == boardSize && (!inPlace || boardAfter == expected),
-        qPrintable(describe(boardAfter) + " instead of " + describe(expected)), 5000);
+        qPrintable(describe(boardAfter) + " instead of " + describe(expected)), timeLimit(5000));
 
     // A window and a compositor that fight over its size keep both busy, at 10 to 50 times what
     // the game takes on X11.
@@ -396,11 +397,12 @@ void TestWayland::theTitleBarOffersMinimizeAndCloseButNoMaximize()
 
     if (fromTheRight == 0) {
         QTRY_VERIFY2_WITH_TIMEOUT(
-            desktop.game.state() == QProcess::NotRunning, "the close button left the game running", 10000);
+            desktop.game.state() == QProcess::NotRunning, "the close button left the game running", timeLimit(10000));
         QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(desktop.game.exitCode(), 0);
     } else {
-        QTRY_VERIFY2_WITH_TIMEOUT(!server.findBoard(desktop.output).isValid(), "the window is still shown", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !server.findBoard(desktop.output).isValid(), "the window is still shown", timeLimit(5000));
         QCOMPARE(desktop.game.state(), QProcess::Running);
     }
 }
@@ -428,7 +430,7 @@ void TestWayland::closingFromTheDesktopEndsTheGame()
     if (QTest::currentTestFailed())
         return;
     desktop.server.pressKeys(keys);
-    QTRY_VERIFY2_WITH_TIMEOUT(desktop.game.state() == QProcess::NotRunning, "the game kept running", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.game.state() == QProcess::NotRunning, "the game kept running", timeLimit(10000));
     QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(desktop.game.exitCode(), 0);
 }
@@ -481,7 +483,7 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu()
     desktop.pointAt(icon);
     server.click(icon);
     QTRY_VERIFY2_WITH_TIMEOUT(
-        (image = server.grab(desktop.output)) && menuOverBoard(image.get(), board), "no window menu", 5000);
+        (image = server.grab(desktop.output)) && menuOverBoard(image.get(), board), "no window menu", timeLimit(5000));
     // Its first entry, Maximize, is greyed out for a window of one size; the next, Minimize, is not.
     const QList<int> ink = menuEntryInk(image.get(), icon.x() + 15, desktop.titleMiddle + 8);
     QVERIFY2(ink.size() >= 2, qPrintable(QStringLiteral("%1 entries in the window menu").arg(ink.size())));
@@ -490,7 +492,7 @@ void TestWayland::onKWinTheTitleBarIsBreezesWithTheGamesIconAndWindowMenu()
 
     server.pressKey(XK_Escape);
     QTRY_VERIFY2_WITH_TIMEOUT((image = server.grab(desktop.output)) && !menuOverBoard(image.get(), board),
-        "the window menu stayed open", 5000);
+        "the window menu stayed open", timeLimit(5000));
     desktop.pointAt(WaylandDesktop::corner);
     turnsUpOnW(desktop);
     QCOMPARE(desktop.game.state(), QProcess::Running);
@@ -532,11 +534,11 @@ void TestWayland::onWestonItsForcedMaximizeKeepsTheBoardOrEndsTheGame()
     QTest::qWait(1000);
     QCOMPARE(desktop.game.state(), QProcess::Running);
     QRect board;
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (board = desktop.server.findBoard(desktop.output)).size() == boardSize, qPrintable(describe(board)), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT((board = desktop.server.findBoard(desktop.output)).size() == boardSize,
+        qPrintable(describe(board)), timeLimit(5000));
     turnsUpOnW(desktop);
 #else
-    QTRY_VERIFY2_WITH_TIMEOUT(desktop.game.state() == QProcess::NotRunning, "the game kept running", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(desktop.game.state() == QProcess::NotRunning, "the game kept running", timeLimit(10000));
     QCOMPARE(desktop.game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(desktop.game.exitCode(), 1);
 #endif

@@ -17,6 +17,7 @@
 
 #include "pixels.h"
 #include "processes.h"
+#include "timelimit.h"
 
 #include <csignal>
 
@@ -194,7 +195,7 @@ void WaylandDesktop::start(Compositor compositorKind)
     game.start(SNAKE_EXECUTABLE, QStringList());
     QVERIFY(game.waitForStarted());
     pointAt(corner);
-    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(output)).isValid(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(output)).isValid(), timeLimit(20000));
     // Anything done to the window waits until the compositor's opening animation is over.
     QTest::qWait(1000);
     locateWindow();

@@ -13,6 +13,8 @@
 // After Qt's headers: Xlib's macros break them.
 #include "xserver.h"
 
+#include "timelimit.h"
+
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
@@ -80,7 +82,7 @@ void XServer::end()
     process.start(command.first(), command.mid(1));
     if (!process.waitForStarted())
         return 0;
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(timeLimit(timeoutMs));
     for (;;) {
         const ::Window window = findWindow(process.processId());
         if (window || deadline.hasExpired() || process.state() != QProcess::Running)

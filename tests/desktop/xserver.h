@@ -49,7 +49,8 @@ public:
     QProcessEnvironment helperEnvironment() const;
 
     // Starts COMMAND (the program, then its arguments) on this server and waits, events flowing,
-    // until it shows a window; returns the window, or 0 if it showed none in time.
+    // until it shows a window; returns the window, or 0 if it showed none in time (TIMEOUTMS, as
+    // timeLimit() stretches it).
     ::Window startAndFindWindow(QProcess &process, const QStringList &command, int timeoutMs = 60000) const;
     // Ends the server at once, as when a desktop session's X server crashes; the connection to it
     // closes first.
