@@ -310,11 +310,11 @@ on_virtual_display() {
     xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$@"
 }
 
-# Runs one suite or check, named NAME, as `check NAME COMMAND...`, and notes whether it passed; the
-# next one runs either way. The outermost script that notes any ends with `verdict`, one line for
-# all of them, scripts/test's own included where .ci/run runs it.
+# Runs one suite or check, named NAME, as `check NAME COMMAND...`, and notes whether it passed and
+# how long it took; the next one runs either way. The outermost script that notes any ends with
+# `verdict`, one line for all of them, scripts/test's own included where .ci/run runs it.
 check() {
-    local name=$1 status=0
+    local name=$1 status=0 started=$SECONDS result took
     shift
     if [[ -z ${SNAKE_CHECKS:-} ]]; then
         SNAKE_CHECKS=$(mktemp)
@@ -323,22 +323,24 @@ check() {
     fi
     echo "== $name" >&2
     "$@" || status=$?
-    if [[ $status -eq 0 ]]; then
-        printf '%s\tpassed\n' "$name" >>"$SNAKE_CHECKS"
-    else
-        printf '%s\tFAILED (status %s)\n' "$name" "$status" >>"$SNAKE_CHECKS"
-    fi
+    result=passed
+    [[ $status -eq 0 ]] || result="FAILED (status $status)"
+    took=$((SECONDS - started))
+    took="$((took / 60))m$((took % 60))s"
+    echo "== $name: $result, in $took" >&2
+    printf '%s\t%s\t%s\n' "$name" "$result" "$took" >>"$SNAKE_CHECKS"
 }
 
 # Prints the verdict line, and returns status 1 where anything failed. Only the script that began
 # the list prints it; a script it runs only returns the status.
 verdict() {
     [[ -n ${SNAKE_CHECKS:-} ]] || return 0
-    [[ ${checks_owner:-} == "$$" ]] || { grep -qv $'\tpassed$' "$SNAKE_CHECKS" && return 1; return 0; }
-    local passed failed
-    passed=$(grep -c $'\tpassed$' "$SNAKE_CHECKS" || true)
-    failed=$(grep -vc $'\tpassed$' "$SNAKE_CHECKS" || true)
-    echo "Verdict: $(awk -F'\t' '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }' "$SNAKE_CHECKS"); $passed passed, $failed failed"
-    rm -f "$SNAKE_CHECKS"
+    local failed
+    failed=$(awk -F'\t' '$2 != "passed"' "$SNAKE_CHECKS" | wc -l)
+    if [[ ${checks_owner:-} == "$$" ]]; then
+        awk -F'\t' '{ printf "%s%s %s in %s", (NR > 1 ? ", " : "Verdict: "), $1, $2, $3; passed += $2 == "passed" }
+            END { printf "; %d passed, %d failed\n", passed, NR - passed }' "$SNAKE_CHECKS"
+        rm -f "$SNAKE_CHECKS"
+    fi
     [[ $failed -eq 0 ]]
 }
