@@ -4,12 +4,25 @@
 #ifndef TIMELIMIT_H
 #define TIMELIMIT_H
 
+#include <QByteArray>
+#include <QtGlobal>
+
 // How long, in milliseconds, a check waits for the game or a desktop to do what it does in at most
-// MILLISECONDS on the machine's own processor. Tests built for another processor run under
-// emulation, several times slower, and wait SNAKE_TIME_FACTOR times as long.
-constexpr int timeLimit(int milliseconds)
+// MILLISECONDS on the machine's own processor. Under emulation (an ARM build's tests under
+// qemu-user), several times slower, SNAKE_TIME_FACTOR says how many times as long to wait.
+inline int timeLimit(int milliseconds)
 {
-    return milliseconds * SNAKE_TIME_FACTOR;
+    static const int factor = [] {
+        if (!qEnvironmentVariableIsSet("SNAKE_TIME_FACTOR"))
+            return 1;
+        bool ok = false;
+        const int given = qEnvironmentVariableIntValue("SNAKE_TIME_FACTOR", &ok);
+        if (!ok || given < 1)
+            qFatal("SNAKE_TIME_FACTOR=%s is no factor: it takes a whole number from 1 up",
+                qgetenv("SNAKE_TIME_FACTOR").constData());
+        return given;
+    }();
+    return milliseconds * factor;
 }
 
 #endif // TIMELIMIT_H

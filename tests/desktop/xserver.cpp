@@ -33,6 +33,8 @@ XServer::XServer(int dpi, Glx glx)
     // gone is not a failure.
     XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
 
+    // Taken first: a bad SNAKE_TIME_FACTOR ends the run before it leaves a server behind.
+    const int startLimit = timeLimit(10000);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("LD_PRELOAD");
     server.setProcessEnvironment(environment);
@@ -48,7 +50,7 @@ XServer::XServer(int dpi, Glx glx)
         return;
     QElapsedTimer waited;
     waited.start();
-    while (!server.canReadLine() && waited.elapsed() < 10000)
+    while (!server.canReadLine() && waited.elapsed() < startLimit)
         server.waitForReadyRead(100);
     if (server.canReadLine())
         connection = XOpenDisplay((':' + server.readLine().trimmed()).constData());
