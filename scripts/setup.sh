@@ -198,16 +198,19 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # Runs COMMAND in the background, as `in_background LOG COMMAND...`, in a session of its own, on the
 # processor time the rest leaves idle and an equal share of the rest (the kernel's scheduler shares
-# the processors between sessions), with its output going to LOG; sets background_pid. Stopped,
-# with all it started, when the caller exits.
+# the processors between sessions), with its output going to LOG and the seconds it took to
+# LOG.took; sets background_pid. Stopped, with all it started, when the caller exits (a caller
+# with an EXIT trap of its own calls stop_background_sessions there).
 background_sessions=()
 in_background() {
     local log=$1
     shift
-    setsid "$@" >"$log" 2>&1 &
+    # shellcheck disable=SC2016 # expanded by the shell that runs it
+    setsid bash -c 'started=$SECONDS status=0; "$@" || status=$?; echo $((SECONDS - started)) >"$0"; exit $status' \
+        "$log.took" "$@" >"$log" 2>&1 &
     background_pid=$!
     background_sessions+=("$background_pid")
-    trap stop_background_sessions EXIT
+    [[ -n $(trap -p EXIT) ]] || trap stop_background_sessions EXIT
 }
 stop_background_sessions() {
     local session
@@ -219,11 +222,14 @@ stop_background_sessions() {
 # their own: on 13 processors they kept to them; on 2 they did not, shared with the rest or alone.
 processors_to_spare() { (($(nproc) >= 8)); }
 
-# Waits for the background process PID, then shows its LOG; returns the process's status.
+# Waits for the background process PID of in_background, then shows its LOG; returns the process's
+# status. Its check takes the time the process took, not the time it waited for it.
 show_when_done() {
     local status=0
     wait "$1" || status=$?
     cat "$2" >&2
+    check_took=$(cat "$2.took" 2>/dev/null || true)
+    rm -f "$2.took"
     return $status
 }
 
@@ -322,10 +328,11 @@ check() {
         checks_owner=$$
     fi
     echo "== $name" >&2
+    check_took=
     "$@" || status=$?
     result=passed
     [[ $status -eq 0 ]] || result="FAILED (status $status)"
-    took=$((SECONDS - started))
+    took=${check_took:-$((SECONDS - started))}
     took="$((took / 60))m$((took % 60))s"
     echo "== $name: $result, in $took" >&2
     printf '%s\t%s\t%s\n' "$name" "$result" "$took" >>"$SNAKE_CHECKS"
