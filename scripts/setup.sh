@@ -53,9 +53,10 @@ test_packages+=(binutils)
 lint_packages=(clang-format clang-tidy shellcheck)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # The source package is made from Git with dpkg-source, built by sbuild in a user namespace
-# (uidmap), and checked with Debian's tools: lintian (in the build root), blhc on the build's log,
-# autopkgtest and piuparts.
-source_package_packages=(dpkg-dev git sbuild uidmap autopkgtest piuparts blhc)
+# (uidmap), whose network namespace Debian 13's sbuild sets up with ip (iproute2, which it only
+# recommends), and checked with Debian's tools: lintian (in the build root), blhc on the build's
+# log, autopkgtest and piuparts.
+source_package_packages=(dpkg-dev git sbuild uidmap iproute2 autopkgtest piuparts blhc)
 # What packaging/debian/source-package checks, for the verdict line.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 debian_package_checks="sbuild and its tests, lintian, blhc, reproducibility, autopkgtest, piuparts"
