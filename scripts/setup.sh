@@ -218,9 +218,8 @@ stop_background_sessions() {
     for session in "${background_sessions[@]}"; do kill -- "-$session" 2>/dev/null || true; done
 }
 
-# Whether the machine has processors to spare for the ARM packages to build beside other work.
-# Their tests run under emulation, several times slower, with time limits made for a processor of
-# their own: on 13 processors they kept to them; on 2 they did not, shared with the rest or alone.
+# Whether the machine has processors to spare for the ARM architectures to build side by side, as
+# under emulation most of their steps keep one processor busy.
 processors_to_spare() { (($(nproc) >= 8)); }
 
 # Waits for the background process PID of in_background, then shows its LOG; returns the process's
