@@ -218,10 +218,6 @@ stop_background_sessions() {
     for session in "${background_sessions[@]}"; do kill -- "-$session" 2>/dev/null || true; done
 }
 
-# Whether the machine has processors to spare for the ARM architectures to build side by side, as
-# under emulation most of their steps keep one processor busy.
-processors_to_spare() { (($(nproc) >= 8)); }
-
 # Waits for the background process PID of in_background, then shows its LOG; returns the process's
 # status. Its check takes the time the process took, not the time it waited for it.
 show_when_done() {
