@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTest>
 
+#include "gamecommand.h"
 #include "processes.h"
 #include "waylanddesktop.h"
 #include "xserver.h"
@@ -71,7 +72,7 @@ double BenchDesktops::onX11()
     if (!server.isOpen())
         return -1;
     QProcess game;
-    if (!server.startAndFindWindow(game, {SNAKE_EXECUTABLE}))
+    if (!server.startAndFindWindow(game, {builtGame()}))
         return -1;
     QTest::qWait(2000);
     const double share = ::processorShare(game.processId(), measuredMs);

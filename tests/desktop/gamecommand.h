@@ -4,14 +4,23 @@
 #ifndef GAMECOMMAND_H
 #define GAMECOMMAND_H
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
+
+// The game built beside the tests, as every program of the build lies in one folder. Found from
+// where the test runs, so that a test installed on its own names no folder of the build.
+inline QString builtGame()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" SNAKE_GAME_FILE_NAME);
+}
 
 // The command that starts the game under test, the program first.
 inline QStringList gameCommand()
 {
     const QStringList command = QProcess::splitCommand(qEnvironmentVariable("SNAKE_COMMAND"));
-    return command.isEmpty() ? QStringList{SNAKE_EXECUTABLE} : command;
+    return command.isEmpty() ? QStringList{builtGame()} : command;
 }
 
 // Whether the game under test is started through a launcher that SNAKE_COMMAND names before it,

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QTest>
 
+#include "gamecommand.h"
 #include "pixels.h"
 #include "processes.h"
 #include "timelimit.h"
@@ -158,7 +159,7 @@ void TestWayland::initTestCase()
     XServer server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
-    const ::Window window = server.startAndFindWindow(game, {SNAKE_EXECUTABLE});
+    const ::Window window = server.startAndFindWindow(game, {builtGame()});
     QVERIFY2(window, "the game's window did not appear");
     QRect board;
     QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), timeLimit(10000));

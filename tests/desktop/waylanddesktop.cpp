@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "gamecommand.h"
+
 // After Qt's headers: Xlib's macros break them.
 #include "waylanddesktop.h"
 
@@ -192,7 +194,7 @@ void WaylandDesktop::start(Compositor compositorKind)
     environment.insert("WAYLAND_DISPLAY", waylandSocket);
     game.setProcessEnvironment(environment);
     game.setProcessChannelMode(QProcess::ForwardedChannels);
-    game.start(SNAKE_EXECUTABLE, QStringList());
+    game.start(builtGame(), QStringList());
     QVERIFY(game.waitForStarted());
     pointAt(corner);
     QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(output)).isValid(), timeLimit(20000));
