@@ -228,7 +228,7 @@ void TestWayland::turnsUpOnW(const WaylandDesktop &desktop)
         desktop.server.pressKey(XK_w);
         QElapsedTimer waited;
         waited.start();
-        while (!turned && waited.elapsed() < 1500) {
+        while (!turned && waited.elapsed() < timeLimit(1500)) {
             QTest::qWait(50);
             image = desktop.server.grab(desktop.output);
             const int now = topOfSnake(image.get(), board);
@@ -327,9 +327,10 @@ void TestWayland::nothingDoneToTheWindowEndsTheGameOrChangesItsSize()
         break;
     }
     case WindowAction::Keys:
+        // Each chord once the game has had time to answer the one before.
         for (const QList<KeySym> &chord : keys) {
             server.pressKeys(chord);
-            QTest::qWait(1000);
+            QTest::qWait(timeLimit(1000));
         }
         break;
     }

@@ -233,8 +233,9 @@ void XServer::drag(const QPoint &from, const QPoint &to, unsigned int button, co
     XTestFakeButtonEvent(connection, button, True, CurrentTime);
     pause();
     // A window that draws its own title bar asks the compositor to move it only once it has seen
-    // the press, which a slow machine takes its time over; a player holds the button a moment too.
-    QThread::msleep(1000);
+    // the press, which a slow machine (or an emulated game) takes its time over; a player holds the
+    // button a moment too.
+    QThread::msleep(timeLimit(1000));
     const int steps = 10;
     for (int step = 1; step <= steps; ++step) {
         const QPoint point = from + (to - from) * step / steps;
