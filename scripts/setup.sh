@@ -57,9 +57,12 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # recommends), and checked with Debian's tools: lintian (in the build root), blhc on the build's
 # log, autopkgtest and piuparts.
 source_package_packages=(dpkg-dev git sbuild uidmap iproute2 autopkgtest piuparts blhc)
-# What packaging/debian/source-package checks, for the verdict line.
+# What packaging/debian/source-package checks, for the verdict line, of a package of the machine's
+# architecture and of a cross-built one.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 debian_package_checks="sbuild and its tests, lintian, blhc, reproducibility, autopkgtest, piuparts"
+# shellcheck disable=SC2034 # read by the scripts that source this file
+cross_package_checks="sbuild and its tests, lintian, blhc, autopkgtest"
 # Debian roots (scripts/debian-root) are made by mmdebstrap, which checks with arch-test that the
 # machine runs a foreign architecture's programs.
 root_packages=(mmdebstrap arch-test)
