@@ -58,11 +58,17 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # log, autopkgtest and piuparts.
 source_package_packages=(dpkg-dev git sbuild uidmap iproute2 autopkgtest piuparts blhc)
 # What packaging/debian/source-package checks, for the verdict line, of a package of the machine's
-# architecture and of a cross-built one.
+# architecture and of one cross-built for ARCH (cross_package_checks ARCH). A cross-built package
+# gets autopkgtest, whose every step runs under emulation, where ARCH is 64-bit (arm64, not armhf):
+# see docs/arm.md.
 # shellcheck disable=SC2034 # read by the scripts that source this file
 debian_package_checks="sbuild and its tests, lintian, blhc, reproducibility, autopkgtest, piuparts"
-# shellcheck disable=SC2034 # read by the scripts that source this file
-cross_package_checks="sbuild and its tests, lintian, blhc, autopkgtest"
+cross_autopkgtest() { [[ $(dpkg-architecture -a "$1" -q DEB_HOST_ARCH_BITS 2>/dev/null) == 64 ]]; }
+cross_package_checks() {
+    printf 'sbuild and its tests, lintian, blhc'
+    ! cross_autopkgtest "$1" || printf ', autopkgtest'
+    echo
+}
 # Debian roots (scripts/debian-root) are made by mmdebstrap, which checks with arch-test that the
 # machine runs a foreign architecture's programs.
 root_packages=(mmdebstrap arch-test)
