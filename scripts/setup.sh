@@ -5,10 +5,11 @@
 # Sourced, not run.
 set -Eeuo pipefail
 # No step fails in silence: whatever fails says so before the script exits.
-trap 'status=$?; echo "${BASH_SOURCE[0]##*/}: line $LINENO: $BASH_COMMAND: failed with status $status" >&2' ERR
+trap 'echo "${BASH_SOURCE[0]##*/}: line $LINENO: $BASH_COMMAND: failed with status $?" >&2' ERR
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What the scripts make once and keep between runs: Qt for Windows, Wine's prefix, Debian roots.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 cache=${SNAKE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gridsnake}
 # The Debian releases the game is built and tested on, and the one this machine runs.
 # shellcheck disable=SC2034 # read by the scripts that source this file
@@ -18,38 +19,12 @@ declare -A release_numbers=([bookworm]=12 [trixie]=13)
 # shellcheck disable=SC2034 # read by the scripts that source this file
 machine_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 
-# The packages the source package's Build-Depends (packaging/debian/control) name, with their
-# reasons there: with "false", those that build the game; with "true", those only its tests need.
-# Alternatives come as one word, A|B, which ensure_packages takes.
-build_depends() {
-    local tests=$1 for_tests group alternative alternatives names
-    {
-        sed -n '/^Build-Depends:/,/^[^ #]/{s/^Build-Depends://;/^[^ #]/d;/^#/d;p}' "$root/packaging/debian/control" \
-            | tr '\n' ' ' | tr ',' '\n'
-        echo
-    } | while read -r group; do
-        [[ -n $group && $group != debhelper-compat* ]] || continue
-        for_tests=false
-        [[ $group != *'<!nocheck>'* ]] || for_tests=true
-        [[ $for_tests == "$tests" ]] || continue
-        IFS='|' read -ra alternatives <<<"$group"
-        names=()
-        for alternative in "${alternatives[@]}"; do
-            read -r alternative _ <<<"$alternative"
-            names+=("${alternative%:native}")
-        done
-        (IFS='|'; echo "${names[*]}")
-    done
-}
-
-# Debian package names: the Build-Depends and the compiler to build, and for the tests also the
-# hardening check's readelf.
-mapfile -t build_packages < <(build_depends false)
-build_packages+=(g++ make)
-# Mesa draws in software wherever no other OpenGL driver is installed.
+# Mesa draws in software wherever no other OpenGL driver is installed. Beyond the source package's
+# Build-Depends (ensure_build_depends), the tests need binutils for the symbols test and
+# hardening-check (devscripts), and dpkg-parsechangelog (dpkg-dev) to check the changelog's
+# version.
 run_packages=(libgl1-mesa-dri)
-mapfile -t test_packages < <(build_depends true)
-test_packages+=(binutils)
+test_packages=(binutils devscripts dpkg-dev)
 lint_packages=(clang-format clang-tidy shellcheck)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # The source package is made from Git with dpkg-source, built by sbuild in a user namespace
@@ -57,18 +32,9 @@ qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
 # recommends), and checked with Debian's tools: lintian (in the build root), blhc on the build's
 # log, autopkgtest and piuparts.
 source_package_packages=(dpkg-dev git sbuild uidmap iproute2 autopkgtest piuparts blhc)
-# What packaging/debian/source-package checks, for the verdict line, of a package of the machine's
-# architecture and of one cross-built for ARCH (cross_package_checks ARCH). A cross-built package
-# gets autopkgtest, whose every step runs under emulation, where ARCH is 64-bit (arm64, not armhf):
-# see docs/arm.md.
-# shellcheck disable=SC2034 # read by the scripts that source this file
-debian_package_checks="sbuild and its tests, lintian, blhc, reproducibility, autopkgtest, piuparts"
+# A cross-built package gets autopkgtest, whose every step runs under emulation, where ARCH is 64-bit
+# (arm64, not armhf): see docs/arm.md.
 cross_autopkgtest() { [[ $(dpkg-architecture -a "$1" -q DEB_HOST_ARCH_BITS 2>/dev/null) == 64 ]]; }
-cross_package_checks() {
-    printf 'sbuild and its tests, lintian, blhc'
-    ! cross_autopkgtest "$1" || printf ', autopkgtest'
-    echo
-}
 # Debian roots (scripts/debian-root) are made by mmdebstrap, which checks with arch-test that the
 # machine runs a foreign architecture's programs.
 root_packages=(mmdebstrap arch-test)
@@ -93,82 +59,79 @@ screenshot_packages=(imagemagick xdotool)
 # The Windows build is tested under Wine, which runs 64-bit Windows programs on x86-64 only.
 windows_tested_here() { [[ $(uname -m) == x86_64 ]]; }
 
-# Everything scripts/test needs on this machine for the Linux builds and the benchmarks; with the
-# argument "windows", for the Windows build too.
+# Everything the checks need on this machine; with the argument "windows", the Windows build's too.
 ensure_test_packages() {
-    local packages=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}"
-        "${qt6_packages[@]}" "${source_package_packages[@]}" "${root_packages[@]}" "${bench_packages[@]}")
+    local packages=("${run_packages[@]}" "${test_packages[@]}" "${lint_packages[@]}" "${qt6_packages[@]}"
+        "${source_package_packages[@]}" "${root_packages[@]}" "${bench_packages[@]}")
     [[ ${1:-} != windows ]] || packages+=("${windows_packages[@]}" "${reproducible_packages[@]}")
+    ensure_build_depends tests
     ensure_packages "${packages[@]}"
 }
 
-# Installs the named packages where they are missing. A name may be alternatives, A|B: one of them
-# installed will do, or else the first that the archive has.
-ensure_packages() {
-    local missing=() package alternative alternatives provided found i
-    if command -v dpkg-query >/dev/null 2>&1; then
-        # Some names are virtual on one release and real on another (libqt6opengl6-dev): an
-        # installed package that provides one stands for it.
-        provided=$(dpkg-query -W -f='${db:Status-Status} ${Package},${Provides}\n' | sed -n 's/^installed //p' \
-            | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-        for package in "$@"; do
-            IFS='|' read -ra alternatives <<<"$package"
-            found=false
-            for alternative in "${alternatives[@]}"; do
-                ! grep -qxF "$alternative" <<<"$provided" || found=true
-            done
-            $found || missing+=("$package")
-        done
-    else
-        # Not Debian: only the tools can be looked for; CMake names missing libraries itself.
-        command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-        command -v c++ >/dev/null 2>&1 || missing+=(g++)
-        for package in "$@"; do
-            [[ $package != xvfb ]] || command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb)
-        done
-    fi
-    [[ ${#missing[@]} -eq 0 ]] && return 0
-    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+# apt-get as root, without questions, waiting for the package system's lock where another program
+# (a software centre, unattended-upgrades) holds it.
+apt_get() {
+    local sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 "$@"
+}
 
+# Runs apt_get COMMAND... after the project's other runs have installed what they install, then
+# updates the package lists, whose lock apt-get does not wait for.
+install_with_apt() {
+    local lock output
+    exec {lock}>/run/lock/gridsnake-apt.lock
+    if ! flock -n "$lock"; then
+        echo "Waiting for another of the project's runs to finish installing packages" >&2
+        flock "$lock"
+    fi
+    until output=$(apt_get update 2>&1); do
+        grep -q 'Could not get lock' <<<"$output" || { echo "$output" >&2; return 1; }
+        echo "Waiting for another program to finish updating the package lists" >&2
+        sleep 5
+    done
+    apt_get "$@"
+    exec {lock}>&-
+}
+
+# Installs what the source package's Build-Depends (packaging/debian/control) name for this machine,
+# where any is missing: to build the game, as `ensure_build_depends game` (the build profile
+# nocheck), or to build and test it, as `ensure_build_depends tests`.
+ensure_build_depends() {
+    local profile=()
+    [[ $1 == tests ]] || profile=(-P nocheck)
+    ! command -v dpkg-checkbuilddeps >/dev/null 2>&1 \
+        || ! dpkg-checkbuilddeps "${profile[@]}" "$root/packaging/debian/control" 2>/dev/null || return 0
     if ! command -v apt-get >/dev/null 2>&1; then
-        echo "Please install these (Debian's names for them) and run this again: ${missing[*]}" >&2
+        echo "Please install what packaging/debian/control's Build-Depends name and run this again." >&2
         echo "The game needs CMake, a C++17 compiler, Qt 5.15 (Core, Gui, Widgets, Test) and OpenGL." >&2
         exit 1
     fi
-    local sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    echo "Installing ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    for i in "${!missing[@]}"; do
-        IFS='|' read -ra alternatives <<<"${missing[i]}"
-        missing[i]=${alternatives[0]}
-        for alternative in "${alternatives[@]}"; do
-            apt-cache show "$alternative" >/dev/null 2>&1 || continue
-            missing[i]=$alternative
-            break
-        done
-    done
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    echo "Installing what the source package's Build-Depends name to build the $1" >&2
+    install_with_apt build-dep -y --no-install-recommends "${profile[@]}" "$root/packaging"
 }
 
-# Prints the URI of this machine's apt source for SUITE (bookworm, trixie-security, ...), whether
-# its sources are in the one-line format of sources.list or in deb822 .sources files.
+# Installs the named packages where they are missing.
+ensure_packages() {
+    local missing=() package provided
+    command -v dpkg-query >/dev/null 2>&1 || return 0
+    # Some names are virtual on one release and real on another (libqt6opengl6-dev): an installed
+    # package that provides one stands for it.
+    provided=$(dpkg-query -W -f='${db:Status-Status} ${Package},${Provides}\n' | sed -n 's/^installed //p' \
+        | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+    for package in "$@"; do
+        grep -qxF "$package" <<<"$provided" || missing+=("$package")
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+    echo "Installing ${missing[*]}" >&2
+    install_with_apt install -y --no-install-recommends "${missing[@]}"
+}
+
+# Prints the URI of this machine's apt source for SUITE (bookworm, trixie-security, ...).
 apt_source_uri() {
-    local suite=$1
-    {
-        { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } \
-            | awk -v suite="$suite" '$1 == "deb" { sub(/ \[[^]]*\]/, ""); if ($3 == suite) print $2 }'
-        { cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } | awk -v suite="$suite" '
-            function stanza() {
-                if (deb && uri != "" && (" " suites " ") ~ (" " suite " ")) print uri
-                deb = 0; uri = ""; suites = ""
-            }
-            /^[[:space:]]*$/ { stanza(); next }
-            tolower($1) == "types:" { deb = (" " $0 " ") ~ / deb / }
-            tolower($1) == "uris:" { uri = $2 }
-            tolower($1) == "suites:" { $1 = ""; suites = $0 }
-            END { stanza() }'
-    } | sed -n 1p
+    # shellcheck disable=SC2016 # apt's own placeholder
+    apt-get indextargets --format '$(SITE)' 'Identifier: Packages' "Release: $1" | sed -n 1p
 }
 
 # Prints the version of PACKAGE that apt would install from this machine's sources.
@@ -195,61 +158,28 @@ debian_source() {
     find "$work" -maxdepth 1 -type d -name "$package-*" | head -n 1
 }
 
-# Copies the clone's files as they are, committed or not, into FOLDER, in place of what it held
-# but its build folders; the clone's own builds stay out.
+# Prints the Git tree of the clone's files as they are, committed or not, but those Git ignores: the
+# last commit's own tree where they are the same.
+work_tree() {
+    local index tree
+    index=$(mktemp -d)
+    GIT_INDEX_FILE=$index/index git -C "$root" add --all
+    tree=$(GIT_INDEX_FILE=$index/index git -C "$root" write-tree)
+    rm -rf "$index"
+    [[ $tree != "$(git -C "$root" rev-parse 'HEAD^{tree}')" ]] || tree=HEAD
+    echo "$tree"
+}
+
+# Copies the clone's files as they are (work_tree) into FOLDER, in place of what it held but its
+# build folders.
 copy_sources() {
     mkdir -p "$1"
     find "$1" -mindepth 1 -maxdepth 1 ! -name build ! -name 'build-*' -exec rm -rf {} +
-    tar -C "$root" --exclude=./.git --exclude=./build --exclude='./build-*' -cf - . | tar -C "$1" -xf -
+    git -C "$root" archive "$(work_tree)" | tar -C "$1" -xf -
 }
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-
-# Runs COMMAND in the background, as `in_background LOG COMMAND...`, in a session of its own, on the
-# processor time the rest leaves idle and an equal share of the rest (the kernel's scheduler shares
-# the processors between sessions), with its output going to LOG and the seconds it took to
-# LOG.took; sets background_pid. Stopped, with all it started, when the caller exits (a caller
-# with an EXIT trap of its own calls stop_background_sessions there).
-background_sessions=()
-in_background() {
-    local log=$1
-    shift
-    # shellcheck disable=SC2016 # expanded by the shell that runs it
-    setsid bash -c 'started=$SECONDS status=0; "$@" || status=$?; echo $((SECONDS - started)) >"$0"; exit $status' \
-        "$log.took" "$@" >"$log" 2>&1 &
-    background_pid=$!
-    background_sessions+=("$background_pid")
-    [[ -n $(trap -p EXIT) ]] || trap stop_background_sessions EXIT
-}
-stop_background_sessions() {
-    local session
-    for session in "${background_sessions[@]}"; do kill -- "-$session" 2>/dev/null || true; done
-}
-
-# Waits for the background process PID of in_background, then shows its LOG; returns the process's
-# status. Its check takes the time the process took, not the time it waited for it.
-show_when_done() {
-    local status=0
-    wait "$1" || status=$?
-    cat "$2" >&2
-    check_took=$(cat "$2.took" 2>/dev/null || true)
-    rm -f "$2.took"
-    return $status
-}
-
-# Starts packaging/windows/build-qt and packaging/windows/build-mesa in the background, where the
-# Windows build is tested: on a fresh machine Qt for Windows takes the longest to build, and this
-# way both build while the other builds are tested. A later run of either script waits for it (and
-# builds itself, showing why, if this one failed). Their output goes to windows_libraries_log.
-windows_libraries_log=$cache/windows-libraries.log
-build_windows_libraries_in_background() {
-    windows_tested_here || return 0
-    mkdir -p "$cache"
-    # shellcheck disable=SC2016 # expanded by the shell that runs it
-    in_background "$windows_libraries_log" \
-        bash -c 'bash "$1/packaging/windows/build-mesa" & bash "$1/packaging/windows/build-qt"; wait' windows "$root"
-}
 
 # Changes to the machine that runs make only while they need them (root's subordinate ids, qemu's
 # registration with the kernel), and that runs side by side share, from any clone. A run calls
@@ -280,15 +210,11 @@ end_machine_changes() {
     flock -u "$changes_edit"
 }
 
-# Takes the lock open on file descriptor FD for WHAT; while another run holds it, says so, and every
-# minute how far the background builds have got.
+# Takes the lock open on file descriptor FD for WHAT, saying so while another run holds it.
 take_lock() {
-    local fd=$1 what=$2
-    flock -n "$fd" && return
-    echo "Waiting for another run to finish $what (the background builds' log: $windows_libraries_log)" >&2
-    until flock -w 60 "$fd"; do
-        echo "Still waiting for $what; the log's last line: $(tail -n 1 "$windows_libraries_log" 2>/dev/null | cut -c1-120)" >&2
-    done
+    flock -n "$1" && return
+    echo "Waiting for another run to finish $2" >&2
+    flock "$1"
 }
 
 # Builds (once) and names Qt and Mesa for Windows, for the Windows build.
@@ -296,12 +222,6 @@ export_windows_libraries() {
     SNAKE_WINDOWS_QT=$(bash "$root/packaging/windows/build-qt") || return
     SNAKE_WINDOWS_MESA=$(bash "$root/packaging/windows/build-mesa") || return
     export SNAKE_WINDOWS_QT SNAKE_WINDOWS_MESA
-}
-
-# Builds Qt and Mesa for Windows where they are not built yet, then builds the game for Windows and
-# tests it under Wine.
-windows_workflow() {
-    export_windows_libraries && on_virtual_display cmake --workflow --preset windows
 }
 
 # Configures build/ once, then builds only what is stale.
@@ -321,38 +241,20 @@ on_virtual_display() {
     xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$@"
 }
 
-# Runs one suite or check, named NAME, as `check NAME COMMAND...`, and notes whether it passed and
-# how long it took; the next one runs either way. The outermost script that notes any ends with
-# `verdict`, one line for all of them, scripts/test's own included where .ci/run runs it.
-check() {
-    local name=$1 status=0 started=$SECONDS result took
-    shift
-    if [[ -z ${SNAKE_CHECKS:-} ]]; then
-        SNAKE_CHECKS=$(mktemp)
-        export SNAKE_CHECKS
-        checks_owner=$$
-    fi
-    echo "== $name" >&2
-    check_took=
-    "$@" || status=$?
-    result=passed
-    [[ $status -eq 0 ]] || result="FAILED (status $status)"
-    took=${check_took:-$((SECONDS - started))}
-    took="$((took / 60))m$((took % 60))s"
-    echo "== $name: $result, in $took" >&2
-    printf '%s\t%s\t%s\n' "$name" "$result" "$took" >>"$SNAKE_CHECKS"
-}
-
-# Prints the verdict line, and returns status 1 where anything failed. Only the script that began
-# the list prints it; a script it runs only returns the status.
-verdict() {
-    [[ -n ${SNAKE_CHECKS:-} ]] || return 0
-    local failed
-    failed=$(awk -F'\t' '$2 != "passed"' "$SNAKE_CHECKS" | wc -l)
-    if [[ ${checks_owner:-} == "$$" ]]; then
-        awk -F'\t' '{ printf "%s%s %s in %s", (NR > 1 ? ", " : "Verdict: "), $1, $2, $3; passed += $2 == "passed" }
-            END { printf "; %d passed, %d failed\n", passed, NR - passed }' "$SNAKE_CHECKS"
-        rm -f "$SNAKE_CHECKS"
-    fi
-    [[ $failed -eq 0 ]]
+# Runs the checks of checks/CMakeLists.txt that the CTest options select (all by default), side by
+# side as the processors allow, and ends with CTest's summary line.
+# Usage: run_checks [CTEST_OPTION...]
+run_checks() {
+    local others=() release jobs
+    for release in "${supported_releases[@]}"; do
+        [[ $release == "$machine_release" ]] || others+=("$release")
+    done
+    cmake -S "$root/checks" -B "$root/build-checks" -DSNAKE_RELEASE="$machine_release" \
+        -DSNAKE_OTHER_RELEASES="$(IFS=';'; echo "${others[*]}")" \
+        -DSNAKE_WINDOWS="$(windows_tested_here && echo ON || echo OFF)" >/dev/null
+    # A build counts for two of CTest's processors and keeps all of the machine's busy; half as many
+    # as the machine's, and at least four, let the checks that mostly wait run beside the builds.
+    jobs=$(($(nproc) / 2))
+    ((jobs >= 4)) || jobs=4
+    ctest --test-dir "$root/build-checks" --output-on-failure --no-tests=error -j "$jobs" "$@"
 }

@@ -24,16 +24,28 @@ else
     status=1
 fi
 
-exports=$(perl "$(dirname "$0")/pe_exports.pl" "$game")
+# Each export's address, from the export table: the address table gives the addresses by ordinal,
+# the name table the ordinal of each name. A 32-bit 1 reads as 01000000, little-endian.
+image_base=$(sed -n 's/^ImageBase[[:space:]]*//p' "$headers")
+exports=$(awk '/^Export Address Table -- Ordinal Base/ { table = 1; next }
+    /^\[Ordinal\/Name Pointer\] Table/ { table = 2; next }
+    /^$/ { table = 0 }
+    { gsub(/[][]/, " ") }
+    table == 1 && /Export RVA/ { address[$1] = $4 }
+    table == 2 { print $2, address[$1] }' "$headers")
 for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
-    value=$(echo "$exports" | awk -v name="$symbol" '$1 == name { print $2 }')
-    if [ -z "$value" ]; then
+    address=$(echo "$exports" | awk -v name="$symbol" '$1 == name { print $2 }')
+    if [ -z "$address" ]; then
         echo "FAIL: $symbol is not exported"
         status=1
-    elif [ "$value" = 1 ]; then
+        continue
+    fi
+    address=$((0x$image_base + 0x$address))
+    value=$("$objdump" -s --start-address="$address" --stop-address=$((address + 4)) "$game" | awk 'NR > 4 { print $2 }')
+    if [ "$value" = 01000000 ]; then
         echo "PASS: $symbol is exported and holds 1"
     else
-        echo "FAIL: $symbol holds $value, not 1"
+        echo "FAIL: $symbol holds $value, not a 32-bit 1"
         status=1
     fi
 done
