@@ -79,7 +79,7 @@ apt_get() {
 # Runs apt_get COMMAND... after the project's other runs have installed what they install, then
 # updates the package lists, whose lock apt-get does not wait for.
 install_with_apt() {
-    local lock output
+    local lock output waited=false
     exec {lock}>/run/lock/gridsnake-apt.lock
     if ! flock -n "$lock"; then
         echo "Waiting for another of the project's runs to finish installing packages" >&2
@@ -87,7 +87,8 @@ install_with_apt() {
     fi
     until output=$(apt_get update 2>&1); do
         grep -q 'Could not get lock' <<<"$output" || { echo "$output" >&2; return 1; }
-        echo "Waiting for another program to finish updating the package lists" >&2
+        $waited || echo "Waiting for another program to finish updating the package lists" >&2
+        waited=true
         sleep 5
     done
     apt_get "$@"
