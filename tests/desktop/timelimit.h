@@ -17,8 +17,9 @@ inline int timeLimit(int milliseconds)
             return 1;
         bool ok = false;
         const int given = qEnvironmentVariableIntValue("SNAKE_TIME_FACTOR", &ok);
-        if (!ok || given < 1)
-            qFatal("SNAKE_TIME_FACTOR=%s is no factor: it takes a whole number from 1 up",
+        // At most 1000, so that the longest wait still fits an int of milliseconds.
+        if (!ok || given < 1 || given > 1000)
+            qFatal("SNAKE_TIME_FACTOR=%s is no factor: it takes a whole number from 1 to 1000",
                 qgetenv("SNAKE_TIME_FACTOR").constData());
         return given;
     }();

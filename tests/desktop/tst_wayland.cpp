@@ -20,7 +20,9 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -156,6 +158,11 @@ private:
 
 void TestWayland::initTestCase()
 {
+    const bool known = std::any_of(
+        std::begin(compositors), std::end(compositors), [](const auto &entry) { return tested(entry.name); });
+    QVERIFY2(known,
+        qPrintable(QStringLiteral("SNAKE_COMPOSITOR=%1 names none of the compositors: weston, mutter, kwin, sway")
+                       .arg(qEnvironmentVariable("SNAKE_COMPOSITOR"))));
     XServer server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
