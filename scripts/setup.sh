@@ -257,5 +257,5 @@ run_checks() {
     # as the machine's, and at least four, let the checks that mostly wait run beside the builds.
     jobs=$(($(nproc) / 2))
     ((jobs >= 4)) || jobs=4
-    ctest --test-dir "$root/build-checks" --output-on-failure --no-tests=error -j "$jobs" "$@"
+    (cd "$root/build-checks" && ctest --output-on-failure --no-tests=error -j "$jobs" "$@")
 }
