@@ -160,9 +160,9 @@ void TestWayland::initTestCase()
 {
     const bool known = std::any_of(
         std::begin(compositors), std::end(compositors), [](const auto &entry) { return tested(entry.name); });
-    QVERIFY2(known,
-        qPrintable(QStringLiteral("SNAKE_COMPOSITOR=%1 names none of the compositors: weston, mutter, kwin, sway")
-                       .arg(qEnvironmentVariable("SNAKE_COMPOSITOR"))));
+    const QString unknown
+        = QStringLiteral("SNAKE_COMPOSITOR=%1 names none of the compositors: weston, mutter, kwin, sway");
+    QVERIFY2(known, qPrintable(unknown.arg(qEnvironmentVariable("SNAKE_COMPOSITOR"))));
     XServer server;
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
