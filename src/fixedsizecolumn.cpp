@@ -14,7 +14,7 @@ void FixedSizeColumn::setGeometry(const QRect &rect)
 {
     const QWidget *window = parentWidget();
     QRect area = rect;
-    area.setSize(rect.size().boundedTo(window->maximumSize().shrunkBy(window->contentsMargins())));
+    area.setSize(window->maximumSize().shrunkBy(window->contentsMargins()));
     area.moveCenter(rect.center());
     QVBoxLayout::setGeometry(area);
 }

@@ -11,7 +11,8 @@ class QWidget;
 
 // The window's column of labels and board, laid out at the window's own fixed size. A tiling
 // Wayland compositor can give the window more room, which Qt 6.8 takes whatever the window's size
-// limits: the column then sits in the middle of it, never stretched.
+// limits, and another program can squeeze it: the column then sits in the middle of it, never
+// stretched or squeezed. On Qt 6 a board squeezed to no room stays black once it has its room back.
 class FixedSizeColumn : public QVBoxLayout
 {
 public:

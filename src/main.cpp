@@ -40,6 +40,8 @@ int main(int argc, char *argv[])
     StartFailure::checkBeforeStart();
     StartFailure::catchPlatformFailure(argc, argv);
     QApplication app(argc, argv);
+    StartFailure::platformStarted();
+    OpenGLCheck::askForAFormatTheScreenShows();
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(GameInfo::appId));
     if (const QString problem = OpenGLCheck::whyNotUsable(); !problem.isEmpty()) {

@@ -9,13 +9,16 @@
 // Whether the game can draw here, and what the player is told when it cannot.
 namespace OpenGLCheck {
 
-// Why the board could not be drawn here, or nothing where it can: without an OpenGL context it
-// would stay black, and Qt 6 would crash.
+// Asks, before any window is made, for the OpenGL format that this screen shows the board in.
+void askForAFormatTheScreenShows();
+
+// Why the board could not be shown here, with what would show it, or nothing where it can: without
+// an OpenGL context it would stay black, and Qt 6 would crash.
 QString whyNotUsable();
 
 // Tells the player, on standard error and where a screen can show it in a dialog, that the game
-// cannot draw here, why, and what brings the OpenGL it needs.
-void reportUnusable(const QString &reason);
+// cannot draw here, and WHY.
+void reportUnusable(const QString &why);
 
 // What brings a working OpenGL on this platform.
 QString driverAdvice();

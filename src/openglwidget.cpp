@@ -85,7 +85,8 @@ void OpenGLWidget::initializeGL()
             this,
             [this] {
                 window()->hide();
-                OpenGLCheck::reportUnusable(QStringLiteral("its shaders do not compile here"));
+                OpenGLCheck::reportUnusable(
+                    QStringLiteral("its shaders do not compile here.\n") + OpenGLCheck::driverAdvice());
                 QCoreApplication::exit(1);
             },
             Qt::QueuedConnection);

@@ -34,11 +34,16 @@ QStringList availablePlatforms(const QString &message)
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtFatalMsg || !message.contains(QLatin1String(noPlatform))) {
+    if (type != QtFatalMsg) {
         previousHandler(type, context, message);
         return;
     }
-    StartFailure::end(StartFailure::explain(askedPlatform, availablePlatforms(message)));
+    if (message.contains(QLatin1String(noPlatform)))
+        StartFailure::end(StartFailure::explain(askedPlatform, availablePlatforms(message)));
+    // A platform that Qt has but that cannot start here (eglfs without a display device) says why
+    // in its own fatal message.
+    StartFailure::tell(message);
+    StartFailure::end(StartFailure::explain(askedPlatform, {}));
 }
 
 } // namespace
@@ -53,6 +58,11 @@ void StartFailure::catchPlatformFailure(int argc, char *argv[])
             askedPlatform = QString::fromLocal8Bit(argv[++i]);
     }
     previousHandler = qInstallMessageHandler(handleMessage);
+}
+
+void StartFailure::platformStarted()
+{
+    qInstallMessageHandler(previousHandler);
 }
 
 void StartFailure::end(const QString &why)

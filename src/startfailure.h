@@ -15,9 +15,13 @@ namespace StartFailure {
 // game folder without its platform), says so and ends the game with status 1.
 void checkBeforeStart();
 
-// From here on, Qt's fatal message that none of its platforms could start ends the game with
-// status 1, after the game's own message. ARGV is read for the platform asked for, as Qt reads it.
+// From here on until platformStarted(), a fatal message of Qt's (that none of its platforms could
+// start, or why the one asked for could not) ends the game with status 1, after the game's own
+// message. ARGV is read for the platform asked for, as Qt reads it.
 void catchPlatformFailure(int argc, char *argv[]);
+
+// The platform has started: Qt's fatal messages are Qt's own again.
+void platformStarted();
 
 // Why no window could open, in the player's words, and what brings one; AVAILABLE are the
 // platforms Qt has here, PLATFORM the one asked for (empty: Qt's own choice).

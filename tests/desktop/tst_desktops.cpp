@@ -56,6 +56,9 @@ private slots:
     void whereNoWindowCanOpenTheGameSaysWhyAndEnds();
     void withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds();
     void onX11TheWindowIsKnownByItsDesktopEntry();
+    void theBoardShowsOnAScreenOfEveryDepth_data();
+    void theBoardShowsOnAScreenOfEveryDepth();
+    void theBoardShowsAgainAfterTheWindowHadNoRoom();
     void whenItsXServerGoesAwayTheGameEndsWithStatusOne();
 
 private:
@@ -239,6 +242,9 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
     QCOMPARE(game.exitCode(), 1);
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(errors.contains("needs OpenGL 2.0 or OpenGL ES 2.0"), errors.constData());
+    // The platform is what lacks OpenGL, not the machine's drivers.
+    QVERIFY2(errors.contains("The desktop's platforms can"), errors.constData());
+    QVERIFY2(!errors.contains("libgl1-mesa-dri"), errors.constData());
 }
 
 void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
@@ -257,6 +263,9 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     QTest::newRow("Wayland without a compositor")
         << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
         << QByteArray("no Wayland compositor answers at WAYLAND_DISPLAY=gridsnake-nobody");
+    // Qt's platform for a machine without a desktop, drawing on its display device, which has none.
+    QTest::newRow("eglfs without a display device") << QStringList() << QStringList{"-platform", "eglfs"}
+                                                    << QByteArray("Qt's platform \"eglfs\" could not start here");
 }
 
 void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
@@ -266,6 +275,8 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
     QFETCH(QByteArray, missing);
     if (gameRunsThroughALauncher())
         QSKIP("Wine brings a display of its own");
+    if (arguments.contains("eglfs") && !QDir(QStringLiteral("/dev/dri")).isEmpty())
+        QSKIP("eglfs would take this machine's display device");
 
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -352,6 +363,81 @@ void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
     XFree(hint.res_name);
     XFree(hint.res_class);
     QCOMPARE(windowClass, startupClass);
+    game.kill();
+    game.waitForFinished();
+}
+
+void TestDesktops::theBoardShowsOnAScreenOfEveryDepth_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("shown");
+
+    // Many small boards' and remote desktops' screens run at 16 bits. At 8 no OpenGL draws, and a
+    // dialog would show as a black box.
+    QTest::newRow("8 bits") << 8 << false;
+    QTest::newRow("16 bits") << 16 << true;
+    QTest::newRow("24 bits") << 24 << true;
+}
+
+void TestDesktops::theBoardShowsOnAScreenOfEveryDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, shown);
+    if (gameRunsThroughALauncher())
+        QSKIP("Windows PCs' desktops run at 32 bits; Wine on a shallower X screen stands for no such PC");
+
+    XServer server(0, XServer::Glx::Offered, depth);
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcess game;
+    if (!shown) {
+        game.setProcessEnvironment(server.environment());
+        startGame(game);
+        QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game neither played nor ended");
+        const QByteArray errors = game.readAllStandardError();
+        QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 1, errors.constData());
+        QVERIFY2(errors.contains("this screen of 8 bits a pixel offers no OpenGL"), errors.constData());
+        return;
+    }
+    const ::Window window = server.startAndFindWindow(game, gameCommand());
+    QVERIFY2(window, "the game's window did not appear");
+    // The snake's white cell on the black board, which a board not drawn lacks.
+    QRect board;
+    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), timeLimit(10000));
+    QVERIFY2(board.width() == board.height(), qPrintable(describe(board)));
+    game.kill();
+    game.waitForFinished();
+}
+
+void TestDesktops::theBoardShowsAgainAfterTheWindowHadNoRoom()
+{
+    // As when another program squeezes the window to its label row and then gives its size back,
+    // here without a window manager to stop it.
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcess game;
+    const ::Window window = server.startAndFindWindow(game, gameCommand());
+    QVERIFY2(window, "the game's window did not appear");
+    QRect board;
+    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), timeLimit(10000));
+    const XImagePointer before = server.grab(window);
+    QVERIFY(before);
+    const QSize size(before->width, before->height);
+
+    const auto resizeTo = [&](const QSize &to) {
+        XResizeWindow(server.display(), window, unsigned(to.width()), unsigned(to.height()));
+        XSync(server.display(), False);
+        XWindowAttributes attributes;
+        QTRY_VERIFY_WITH_TIMEOUT(XGetWindowAttributes(server.display(), window, &attributes)
+                && QSize(attributes.width, attributes.height) == to,
+            timeLimit(5000));
+    };
+    resizeTo(QSize(size.width(), 41));
+    // A few of the game's steps with no room for the board.
+    QTest::qWait(timeLimit(1000));
+    resizeTo(size);
+    QRect again;
+    QTRY_VERIFY_WITH_TIMEOUT((again = server.findBoard(window)).isValid(), timeLimit(10000));
+    QCOMPARE(again, board);
     game.kill();
     game.waitForFinished();
 }

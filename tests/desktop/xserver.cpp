@@ -18,6 +18,8 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdlib>
+
 namespace {
 
 bool isBoardColour(unsigned long pixel)
@@ -27,7 +29,7 @@ bool isBoardColour(unsigned long pixel)
 
 } // namespace
 
-XServer::XServer(int dpi, Glx glx)
+XServer::XServer(int dpi, Glx glx, int depth)
 {
     // Windows come and go while a client looks for one; a request about a window that has just
     // gone is not a failure.
@@ -39,7 +41,8 @@ XServer::XServer(int dpi, Glx glx)
     environment.remove("LD_PRELOAD");
     server.setProcessEnvironment(environment);
     // The server picks a free display and writes its number to standard output.
-    QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
+    QStringList arguments{
+        "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", QStringLiteral("1024x768x%1").arg(depth)};
     if (dpi > 0)
         arguments << "-dpi" << QString::number(dpi);
     if (glx == Glx::Withheld)
@@ -170,7 +173,33 @@ XImagePointer XServer::grab(::Window window) const
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(connection, window, &attributes))
         return nullptr;
-    return XImagePointer(XGetImage(connection, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap));
+    XImagePointer image(XGetImage(connection, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap));
+    if (!image || image->depth == 24)
+        return image;
+    // A 16-bit window packs each channel in 5 or 6 bits, and a 32-bit one carries alpha on top.
+    auto *data = static_cast<char *>(std::malloc(std::size_t(image->width) * std::size_t(image->height) * 4));
+    XImagePointer rgb(XCreateImage(
+        connection, attributes.visual, 24, ZPixmap, 0, data, unsigned(image->width), unsigned(image->height), 32, 0));
+    if (!rgb) {
+        std::free(data);
+        return nullptr;
+    }
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0)
+            return 0UL;
+        const int shift = __builtin_ctzl(mask);
+        const unsigned long top = mask >> shift;
+        return ((pixel & mask) >> shift) * 0xff / top;
+    };
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image.get(), x, y);
+            XPutPixel(rgb.get(), x, y,
+                channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8
+                    | channel(pixel, image->blue_mask));
+        }
+    }
+    return rgb;
 }
 
 void XServer::pressKey(KeySym key) const

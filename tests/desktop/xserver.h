@@ -34,8 +34,8 @@ public:
     enum class Glx : std::uint8_t { Offered, Withheld };
 
     // Starts the server, at the given DPI as a desktop scaled to it would be or at the server's own,
-    // and connects; isOpen() tells whether both worked.
-    explicit XServer(int dpi = 0, Glx glx = Glx::Offered);
+    // with a screen of DEPTH bits a pixel, and connects; isOpen() tells whether both worked.
+    explicit XServer(int dpi = 0, Glx glx = Glx::Offered, int depth = 24);
     ~XServer();
     Q_DISABLE_COPY(XServer)
 
@@ -60,6 +60,7 @@ public:
     QList<::Window> viewableWindows() const;
     // The viewable top-level window of the process, or 0 while it has none.
     ::Window findWindow(qint64 pid) const;
+    // The window's pixels, each as 0xRRGGBB whatever the window's depth.
     XImagePointer grab(::Window window) const;
     // Where the game's board lies in its window, found around the snake's white cell.
     QRect findBoard(::Window window) const;
