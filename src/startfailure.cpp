@@ -12,6 +12,7 @@
 namespace {
 
 QString askedPlatform;
+StartFailure::AskedDisplay askedDisplay;
 QtMessageHandler previousHandler = nullptr;
 
 // Qt's words when no platform could start, and where it lists the platforms it has.
@@ -51,13 +52,22 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 void StartFailure::catchPlatformFailure(int argc, char *argv[])
 {
     // As Qt reads it: the last -platform (or --platform) on the command line, else the variable.
+    // The X display likewise: -display (or --display), else DISPLAY.
     askedPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    askedDisplay = {qEnvironmentVariable("DISPLAY"), false};
     for (int i = 1; i + 1 < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "-platform" || argument == "--platform")
             askedPlatform = QString::fromLocal8Bit(argv[++i]);
+        else if (argument == "-display" || argument == "--display")
+            askedDisplay = {QString::fromLocal8Bit(argv[++i]), true};
     }
     previousHandler = qInstallMessageHandler(handleMessage);
+}
+
+StartFailure::AskedDisplay StartFailure::display()
+{
+    return askedDisplay;
 }
 
 void StartFailure::platformStarted()

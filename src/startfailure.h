@@ -23,6 +23,15 @@ void catchPlatformFailure(int argc, char *argv[]);
 // The platform has started: Qt's fatal messages are Qt's own again.
 void platformStarted();
 
+// The X display that Qt connects to, as catchPlatformFailure() read it: -display on the command
+// line, else DISPLAY (empty where neither names one).
+struct AskedDisplay
+{
+    QString name;
+    bool onCommandLine = false;
+};
+AskedDisplay display();
+
 // Why no window could open, in the player's words, and what brings one; AVAILABLE are the
 // platforms Qt has here, PLATFORM the one asked for (empty: Qt's own choice).
 QString explain(const QString &platform, const QStringList &available);

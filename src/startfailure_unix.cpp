@@ -3,28 +3,81 @@
 
 #include "startfailure.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr char desktopAdvice[] = "Start it on a graphical desktop (X11 or Wayland), or over ssh with X forwarding "
                                  "(ssh -X).";
 
+// Whether a program (an X server, a Wayland compositor) takes connections at the local socket PATH.
+bool listensAt(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.isEmpty() || std::size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API takes any address.
+    const bool connected = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(socket);
+    return connected;
+}
+
+// Whether an X server runs at a local display such as ":1" or ":1.0" (one over the network cannot
+// be told from here).
+bool xServerRunsAt(const QString &display)
+{
+    return display.startsWith(':') && listensAt(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1).section('.', 0, 0));
+}
+
+bool compositorRunsAt(const QString &wayland)
+{
+    return listensAt(
+        wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
+}
+
 QString noXServer()
 {
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        return QStringLiteral("no X server answers at DISPLAY=%1.\nStart it on the desktop that DISPLAY names, "
-                              "or set DISPLAY to one that is running.")
-            .arg(display);
+    const StartFailure::AskedDisplay display = StartFailure::display();
+    if (!display.name.isEmpty()) {
+        const QString where = display.onCommandLine ? QStringLiteral("%1 (asked for with -display)").arg(display.name)
+                                                    : QStringLiteral("DISPLAY=%1").arg(display.name);
+        if (xServerRunsAt(display.name)) {
+            return QStringLiteral("the X server at %1 refused the game: it lets in only the programs that hold its "
+                                  "cookie.\nThe cookie is in the file that XAUTHORITY names (~/.Xauthority where it "
+                                  "is unset), and `xauth list` shows what that file holds: start the game from the "
+                                  "desktop's own session, or set XAUTHORITY to the desktop's file.")
+                .arg(where);
+        }
+        return QStringLiteral("no X server answers at %1.\nStart it on a desktop that is running, or name one "
+                              "that is with DISPLAY or -display.")
+            .arg(where);
     }
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (!wayland.isEmpty()) {
+    if (!wayland.isEmpty() && compositorRunsAt(wayland)) {
         return QStringLiteral("there is no X server (DISPLAY is not set).\nOn the Wayland desktop at "
                               "WAYLAND_DISPLAY=%1, QT_QPA_PLATFORM=wayland plays.")
             .arg(wayland);
+    }
+    if (!wayland.isEmpty()) {
+        return QStringLiteral("there is no X server (DISPLAY is not set), and no Wayland compositor answers at "
+                              "WAYLAND_DISPLAY=%1.\n")
+                   .arg(wayland)
+            + QLatin1String(desktopAdvice);
     }
     return QStringLiteral("there is no graphical desktop here: neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) "
                           "is set.\n")

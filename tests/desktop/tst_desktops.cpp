@@ -249,27 +249,41 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
 
 void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
 {
+    QTest::addColumn<QString>("server");
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("missing");
 
-    // Each variable the game might find a desktop by, left out unless the row sets it.
-    QTest::newRow("no desktop at all") << QStringList() << QStringList()
+    // Each variable the game might find a desktop by, left out unless the row sets it. SERVER is
+    // the X server that DISPLAY names: none, one that answers, or one that refuses the game (it
+    // lets in only the programs that hold its cookie).
+    QTest::newRow("no desktop at all") << QString() << QStringList() << QStringList()
                                        << QByteArray("neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set");
-    QTest::newRow("a display nobody answers")
-        << QStringList{"DISPLAY=:4242"} << QStringList() << QByteArray("no X server answers at DISPLAY=:4242");
+    QTest::newRow("a display nobody answers") << QString() << QStringList{"DISPLAY=:4242"} << QStringList()
+                                              << QByteArray("no X server answers at DISPLAY=:4242");
+    QTest::newRow("a display that refuses the game")
+        << "refusing" << QStringList{"XAUTHORITY=/nonexistent/.Xauthority"} << QStringList()
+        << QByteArray("refused the game: it lets in only the programs that hold its cookie");
+    QTest::newRow("-display naming none where DISPLAY names one")
+        << "answering" << QStringList() << QStringList{"-display", ":4243"}
+        << QByteArray("no X server answers at :4243 (asked for with -display)");
     QTest::newRow("a platform Qt does not have")
-        << QStringList{"DISPLAY=:4242"} << QStringList{"-platform", "bogus"} << QByteArray("the platform \"bogus\"");
+        << QString() << QStringList{"DISPLAY=:4242"} << QStringList{"-platform", "bogus"}
+        << QByteArray("the platform \"bogus\"");
     QTest::newRow("Wayland without a compositor")
-        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
+        << QString() << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
         << QByteArray("no Wayland compositor answers at WAYLAND_DISPLAY=gridsnake-nobody");
+    QTest::newRow("WAYLAND_DISPLAY naming no compositor, without DISPLAY")
+        << QString() << QStringList{"WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
+        << QByteArray("and no Wayland compositor answers at WAYLAND_DISPLAY=gridsnake-nobody");
     // Qt's platform for a machine without a desktop, drawing on its display device, which has none.
-    QTest::newRow("eglfs without a display device") << QStringList() << QStringList{"-platform", "eglfs"}
+    QTest::newRow("eglfs without a display device") << QString() << QStringList() << QStringList{"-platform", "eglfs"}
                                                     << QByteArray("Qt's platform \"eglfs\" could not start here");
 }
 
 void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
 {
+    QFETCH(QString, server);
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, missing);
@@ -283,6 +297,28 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
         variables.remove(variable);
     const QTemporaryDir runtime;
     variables.insert("XDG_RUNTIME_DIR", runtime.path());
+    std::optional<XServer> answering;
+    QProcess refusing;
+    if (server == QLatin1String("answering")) {
+        answering.emplace();
+        QVERIFY2(answering->isOpen(), "could not start Xvfb and connect to it");
+        variables.insert("DISPLAY", DisplayString(answering->display()));
+    } else if (server == QLatin1String("refusing")) {
+        const QString cookies = runtime.filePath(QStringLiteral("cookies"));
+        // Helpers, without a sanitized test run's preloaded sanitizer, which would report their leaks.
+        QProcessEnvironment helper = QProcessEnvironment::systemEnvironment();
+        helper.remove("LD_PRELOAD");
+        QProcess xauth;
+        xauth.setProcessEnvironment(helper);
+        xauth.start("xauth", {"-q", "-f", cookies, "add", ":0", ".", "0123456789abcdef0123456789abcdef"});
+        QVERIFY(xauth.waitForFinished());
+        QCOMPARE(xauth.exitCode(), 0);
+        refusing.setProcessEnvironment(helper);
+        refusing.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-auth", cookies});
+        QVERIFY(refusing.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(refusing.canReadLine(), timeLimit(10000));
+        variables.insert("DISPLAY", ':' + QString::fromLatin1(refusing.readLine().trimmed()));
+    }
     for (const QString &variable : environment)
         variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
     QProcess game;
@@ -297,6 +333,8 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
     QVERIFY2(errors.contains("The game cannot open its window: "), errors.constData());
     QVERIFY2(errors.contains(missing), errors.constData());
     QVERIFY2(!errors.contains("Reinstalling"), errors.constData());
+    refusing.terminate();
+    refusing.waitForFinished();
 }
 
 void TestDesktops::withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds()
@@ -377,6 +415,7 @@ void TestDesktops::theBoardShowsOnAScreenOfEveryDepth_data()
     QTest::newRow("8 bits") << 8 << false;
     QTest::newRow("16 bits") << 16 << true;
     QTest::newRow("24 bits") << 24 << true;
+    QTest::newRow("30 bits") << 30 << true;
 }
 
 void TestDesktops::theBoardShowsOnAScreenOfEveryDepth()
