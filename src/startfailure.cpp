@@ -43,7 +43,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         StartFailure::end(StartFailure::explain(askedPlatform, availablePlatforms(message)));
     // A platform that Qt has but that cannot start here (eglfs without a display device) says why
     // in its own fatal message.
-    StartFailure::tell(message);
+    std::fprintf(stderr, "%s\n", qPrintable(message));
     StartFailure::end(StartFailure::explain(askedPlatform, {}));
 }
 
@@ -63,6 +63,7 @@ void StartFailure::catchPlatformFailure(int argc, char *argv[])
             askedDisplay = {QString::fromLocal8Bit(argv[++i]), true};
     }
     previousHandler = qInstallMessageHandler(handleMessage);
+    limitStartTime(askedPlatform.section(':', 0, 0));
 }
 
 StartFailure::AskedDisplay StartFailure::display()
@@ -72,6 +73,7 @@ StartFailure::AskedDisplay StartFailure::display()
 
 void StartFailure::platformStarted()
 {
+    liftStartTimeLimit();
     qInstallMessageHandler(previousHandler);
 }
 

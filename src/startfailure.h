@@ -32,6 +32,12 @@ struct AskedDisplay
 };
 AskedDisplay display();
 
+// Where Qt's platform can take a connection that never answers (an X server or a compositor that
+// hangs), limits the time that PLATFORM (empty: Qt's own choice) may take to start: past it, the
+// game says why and ends with status 1. platformStarted() lifts the limit.
+void limitStartTime(const QString &platform);
+void liftStartTimeLimit();
+
 // Why no window could open, in the player's words, and what brings one; AVAILABLE are the
 // platforms Qt has here, PLATFORM the one asked for (empty: Qt's own choice).
 QString explain(const QString &platform, const QStringList &available);

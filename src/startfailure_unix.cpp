@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -84,7 +85,61 @@ QString noXServer()
         + QLatin1String(desktopAdvice);
 }
 
+// How long Qt's platform may take to connect: a display answers at once, even over a slow network.
+constexpr unsigned int startLimitSeconds = 20;
+
+// Said from a signal handler, which may only write what is ready.
+QByteArray notAnswering;
+
+void endNotAnswering(int /*signal*/)
+{
+    [[maybe_unused]] const ssize_t written
+        = ::write(STDERR_FILENO, notAnswering.constData(), std::size_t(notAnswering.size()));
+    ::_exit(1);
+}
+
 } // namespace
+
+void StartFailure::limitStartTime(const QString &platform)
+{
+    QString why;
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        why = QStringLiteral("the Wayland compositor at WAYLAND_DISPLAY=%1 took the connection but has not answered "
+                             "in %2 seconds.\n")
+                  .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0")))
+                  .arg(startLimitSeconds)
+            + QLatin1String(desktopAdvice);
+    } else if (platform.isEmpty() || platform == QLatin1String("xcb")) {
+        const AskedDisplay display = StartFailure::display();
+        why = QStringLiteral("the X server at %1 took the connection but has not answered in %2 seconds.\nStart it "
+                             "on a desktop that is running, or name one that is with DISPLAY or -display.")
+                  .arg(display.onCommandLine ? QStringLiteral("%1 (asked for with -display)").arg(display.name)
+                                             : QStringLiteral("DISPLAY=%1").arg(display.name))
+                  .arg(startLimitSeconds);
+    } else {
+        why = QStringLiteral("Qt's platform \"%1\" has not started in %2 seconds.\n")
+                  .arg(platform)
+                  .arg(startLimitSeconds)
+            + QLatin1String(desktopAdvice);
+    }
+    notAnswering = (QStringLiteral("The game cannot open its window: ") + why + QLatin1Char('\n')).toLocal8Bit();
+    struct sigaction action
+    {
+    };
+    action.sa_handler = endNotAnswering;
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(startLimitSeconds);
+}
+
+void StartFailure::liftStartTimeLimit()
+{
+    alarm(0);
+    struct sigaction action
+    {
+    };
+    action.sa_handler = SIG_DFL;
+    sigaction(SIGALRM, &action, nullptr);
+}
 
 QString StartFailure::whatIsMissing(const QString &platform, const QStringList & /*available*/)
 {

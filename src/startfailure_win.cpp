@@ -34,6 +34,11 @@ void StartFailure::checkBeforeStart()
     end(whatIsMissing(QString(), QStringList()));
 }
 
+// Qt's platform for Windows connects to nothing that could keep it waiting.
+void StartFailure::limitStartTime(const QString & /*platform*/) {}
+
+void StartFailure::liftStartTimeLimit() {}
+
 QString StartFailure::whatIsMissing(const QString &platform, const QStringList &available)
 {
     if (available.isEmpty()) {

@@ -17,6 +17,12 @@
 #include "timelimit.h"
 #include "xserver.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -30,6 +36,47 @@ struct Layout
     QRect board;
     // The dark pixels of the label row: the text of both labels.
     QRect labelInk;
+};
+
+// A socket at the first free X display from :4300 on that takes connections and never answers.
+class SilentDisplay
+{
+public:
+    SilentDisplay()
+    {
+        // Made as the X servers make it, where none has run yet.
+        if (::mkdir("/tmp/.X11-unix", 01777) == 0)
+            ::chmod("/tmp/.X11-unix", 01777);
+        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        for (int number = 4300; socket >= 0 && number < 4400 && display.isEmpty(); ++number) {
+            const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API takes any address.
+            if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
+                && ::listen(socket, 4) == 0) {
+                display = ':' + QString::number(number);
+                boundPath = path;
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (socket >= 0)
+            ::close(socket);
+        if (!boundPath.isEmpty())
+            ::unlink(boundPath.constData());
+    }
+    Q_DISABLE_COPY(SilentDisplay)
+
+    bool isOpen() const { return !display.isEmpty(); }
+    QString name() const { return display; }
+
+private:
+    int socket = -1;
+    QString display;
+    QByteArray boundPath;
 };
 
 bool near(const QRect &actual, const QRect &expected, int slack)
@@ -255,8 +302,9 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     QTest::addColumn<QByteArray>("missing");
 
     // Each variable the game might find a desktop by, left out unless the row sets it. SERVER is
-    // the X server that DISPLAY names: none, one that answers, or one that refuses the game (it
-    // lets in only the programs that hold its cookie).
+    // the X server that DISPLAY names: none, one that answers, one that refuses the game (it lets
+    // in only the programs that hold its cookie), or a socket that takes the connection and says
+    // nothing, as a server that hangs.
     QTest::newRow("no desktop at all") << QString() << QStringList() << QStringList()
                                        << QByteArray("neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set");
     QTest::newRow("a display nobody answers") << QString() << QStringList{"DISPLAY=:4242"} << QStringList()
@@ -264,6 +312,9 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     QTest::newRow("a display that refuses the game")
         << "refusing" << QStringList{"XAUTHORITY=/nonexistent/.Xauthority"} << QStringList()
         << QByteArray("refused the game: it lets in only the programs that hold its cookie");
+    QTest::newRow("a display that takes the connection and never answers")
+        << "silent" << QStringList() << QStringList()
+        << QByteArray("took the connection but has not answered in 20 seconds");
     QTest::newRow("-display naming none where DISPLAY names one")
         << "answering" << QStringList() << QStringList{"-display", ":4243"}
         << QByteArray("no X server answers at :4243 (asked for with -display)");
@@ -319,6 +370,11 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
         QTRY_VERIFY_WITH_TIMEOUT(refusing.canReadLine(), timeLimit(10000));
         variables.insert("DISPLAY", ':' + QString::fromLatin1(refusing.readLine().trimmed()));
     }
+    const SilentDisplay silent;
+    if (server == QLatin1String("silent")) {
+        QVERIFY2(silent.isOpen(), "could not listen at an X display's socket");
+        variables.insert("DISPLAY", silent.name());
+    }
     for (const QString &variable : environment)
         variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
     QProcess game;
@@ -326,7 +382,7 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
     startGame(game, arguments);
     QVERIFY(game.waitForStarted());
 
-    QVERIFY2(game.waitForFinished(timeLimit(20000)), "the game neither played nor ended");
+    QVERIFY2(game.waitForFinished(timeLimit(40000)), "the game neither played nor ended");
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(game.exitStatus() == QProcess::NormalExit, errors.constData());
     QCOMPARE(game.exitCode(), 1);
