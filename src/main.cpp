@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+
 // Hybrid-graphics drivers on Windows look these up to run the game on the discrete GPU.
 extern "C" {
 Q_DECL_EXPORT qint32 NvOptimusEnablement = 1;
@@ -29,6 +31,21 @@ QIcon gameIcon()
     return icon;
 }
 
+// Qt 6 takes a scale of 0 or below as it stands (a window of no size, or of 65 216 pixels): the
+// game leaves such a scale out, as Qt 5 does, and plays unscaled.
+void leaveOutScalesOfNoSize()
+{
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return;
+    bool isNumber = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (isNumber && factor > 0)
+        return;
+    std::fprintf(stderr, "QT_SCALE_FACTOR=%s is no scale (it takes a number above 0): the game plays unscaled.\n",
+        qgetenv("QT_SCALE_FACTOR").constData());
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,6 +54,7 @@ int main(int argc, char *argv[])
     // On a high-DPI screen Qt 5 would grow only the fonts, and the labels would no longer fit.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
+    leaveOutScalesOfNoSize();
     StartFailure::checkBeforeStart();
     StartFailure::catchPlatformFailure(argc, argv);
     QApplication app(argc, argv);
@@ -44,11 +62,11 @@ int main(int argc, char *argv[])
     OpenGLCheck::askForAFormatTheScreenShows();
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(GameInfo::appId));
-    if (const QString problem = OpenGLCheck::whyNotUsable(); !problem.isEmpty()) {
+    Window window;
+    if (const QString problem = OpenGLCheck::whyNotUsable(window.size()); !problem.isEmpty()) {
         OpenGLCheck::reportUnusable(problem);
         return 1;
     }
-    Window window;
     window.show();
     // Reading the icon loads Qt's image plugins, which would keep the first frame waiting.
     QTimer::singleShot(0, [] { QApplication::setWindowIcon(gameIcon()); });

@@ -7,8 +7,12 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QScreen>
+#include <QSize>
+#include <QSizeF>
 #include <QSurfaceFormat>
 
 #include <cstdio>
@@ -38,11 +42,44 @@ bool onADesktopPlatform()
 // black box.
 bool aDialogCanBeSeen()
 {
-    return onADesktopPlatform() && !QGuiApplication::screens().isEmpty() && screenDepth() > 8;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    // A dialog larger than the screen is of no use.
+    return onADesktopPlatform() && screen && screen->depth() > 8 && screen->geometry().width() >= 320
+        && screen->geometry().height() >= 200;
 }
 
 constexpr char desktopPlatformsAdvice[]
     = "\nThe desktop's platforms can: leave out -platform and QT_QPA_PLATFORM to play on the desktop.";
+
+qreal screenScale()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+// Qt makes the board's framebuffer at the window's size in pixels, and crashes where the OpenGL
+// cannot make one that large (a scale of hundreds).
+QString scaledPastWhatOpenGLDraws(QOpenGLContext &context, const QSize &windowSize)
+{
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return {};
+    GLint largest = 0;
+    context.functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    context.doneCurrent();
+    const QSize pixels = (QSizeF(windowSize) * screenScale()).toSize();
+    if (largest <= 0 || qMax(pixels.width(), pixels.height()) <= largest)
+        return {};
+    return QStringLiteral("the desktop's scale of %1 (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS or the screen's DPI) "
+                          "makes the window %2 x %3 pixels, larger than the %4 pixels the OpenGL here draws.\nSet a "
+                          "smaller scale: at QT_SCALE_FACTOR=1 the game plays at the screen's own.")
+        .arg(screenScale())
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(largest);
+}
 
 } // namespace
 
@@ -60,7 +97,7 @@ void OpenGLCheck::askForAFormatTheScreenShows()
     QSurfaceFormat::setDefaultFormat(format);
 }
 
-QString OpenGLCheck::whyNotUsable()
+QString OpenGLCheck::whyNotUsable(const QSize &windowSize)
 {
     QOpenGLContext context;
     if (!context.create()) {
@@ -84,6 +121,8 @@ QString OpenGLCheck::whyNotUsable()
         return QStringLiteral("Qt 6's platform \"offscreen\" cannot show an OpenGL widget.")
             + QLatin1String(desktopPlatformsAdvice);
 #endif
+    if (QString tooLarge = scaledPastWhatOpenGLDraws(context, windowSize); !tooLarge.isEmpty())
+        return tooLarge;
     if (screenDepth() < fullColourDepth && context.format().alphaBufferSize() <= 0) {
         return QStringLiteral("this screen of %1 bits a pixel offers no OpenGL format with alpha, which Qt needs to "
                               "show the board on a screen of fewer than 24 bits.\nA screen of 24 bits shows it, and so "

@@ -106,6 +106,8 @@ private slots:
     void theBoardShowsOnAScreenOfEveryDepth_data();
     void theBoardShowsOnAScreenOfEveryDepth();
     void theBoardShowsAgainAfterTheWindowHadNoRoom();
+    void aScaleOutOfRangePlaysUnscaledOrSaysWhy_data();
+    void aScaleOutOfRangePlaysUnscaledOrSaysWhy();
     void whenItsXServerGoesAwayTheGameEndsWithStatusOne();
 
 private:
@@ -535,6 +537,59 @@ void TestDesktops::theBoardShowsAgainAfterTheWindowHadNoRoom()
     QCOMPARE(again, board);
     game.kill();
     game.waitForFinished();
+}
+
+void TestDesktops::aScaleOutOfRangePlaysUnscaledOrSaysWhy_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<QByteArray>("said");
+
+    // Qt 6 takes a scale of 0 or below as it stands: a window of no size, or of 65 216 pixels. One of
+    // hundreds makes a window larger than OpenGL can draw, where Qt crashed.
+    QTest::newRow("0") << "0" << true << QByteArray("QT_SCALE_FACTOR=0 is no scale");
+    QTest::newRow("-2") << "-2" << true << QByteArray("QT_SCALE_FACTOR=-2 is no scale");
+    QTest::newRow("1000") << "1000" << false << QByteArray("makes the window 239000 x 268000 pixels, larger than");
+}
+
+void TestDesktops::aScaleOutOfRangePlaysUnscaledOrSaysWhy()
+{
+    QFETCH(QString, scale);
+    QFETCH(bool, plays);
+    QFETCH(QByteArray, said);
+    if (gameRunsThroughALauncher())
+        QSKIP("the Windows build takes its scale from Windows' DPI, which Wine passes on");
+
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcessEnvironment variables = server.environment();
+    variables.insert("QT_SCALE_FACTOR", scale);
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    startGame(game);
+    QVERIFY(game.waitForStarted());
+    if (plays) {
+        QSize size;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const ::Window window = server.findWindow(game.processId());
+                XWindowAttributes attributes;
+                if (!window || !XGetWindowAttributes(server.display(), window, &attributes))
+                    return false;
+                size = QSize(attributes.width, attributes.height);
+                return true;
+            }(),
+            timeLimit(10000));
+        QCOMPARE(size, windowSize);
+        game.kill();
+        game.waitForFinished();
+        QVERIFY2(game.readAllStandardError().contains(said), said.constData());
+        return;
+    }
+    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game neither played nor ended");
+    const QByteArray errors = game.readAllStandardError();
+    QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 1, errors.constData());
+    QVERIFY2(errors.contains(said), errors.constData());
 }
 
 void TestDesktops::whenItsXServerGoesAwayTheGameEndsWithStatusOne()
