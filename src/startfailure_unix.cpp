@@ -123,22 +123,14 @@ void StartFailure::limitStartTime(const QString &platform)
             + QLatin1String(desktopAdvice);
     }
     notAnswering = (QStringLiteral("The game cannot open its window: ") + why + QLatin1Char('\n')).toLocal8Bit();
-    struct sigaction action
-    {
-    };
-    action.sa_handler = endNotAnswering;
-    sigaction(SIGALRM, &action, nullptr);
+    std::signal(SIGALRM, endNotAnswering);
     alarm(startLimitSeconds);
 }
 
 void StartFailure::liftStartTimeLimit()
 {
     alarm(0);
-    struct sigaction action
-    {
-    };
-    action.sa_handler = SIG_DFL;
-    sigaction(SIGALRM, &action, nullptr);
+    std::signal(SIGALRM, SIG_DFL);
 }
 
 QString StartFailure::whatIsMissing(const QString &platform, const QStringList & /*available*/)

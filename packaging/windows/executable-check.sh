@@ -25,14 +25,15 @@ else
 fi
 
 # Each export's address, from the export table: the address table gives the addresses by ordinal,
-# the name table the ordinal of each name. A 32-bit 1 reads as 01000000, little-endian.
+# the name table each name's ordinal (biased, as "+base[N]", in newer binutils; as the address
+# table's index in older ones). A 32-bit 1 reads as 01000000, little-endian.
 image_base=$(sed -n 's/^ImageBase[[:space:]]*//p' "$headers")
-exports=$(awk '/^Export Address Table -- Ordinal Base/ { table = 1; next }
+exports=$(awk '/^Export Address Table -- Ordinal Base/ { base = $NF; table = 1; next }
     /^\[Ordinal\/Name Pointer\] Table/ { table = 2; next }
     /^$/ { table = 0 }
     { gsub(/[][]/, " ") }
-    table == 1 && /Export RVA/ { address[$1] = $4 }
-    table == 2 { print $2, address[$1] }' "$headers")
+    table == 1 && /Export RVA/ { address[$3] = $4 }
+    table == 2 && $1 ~ /^[0-9]+$/ { print $NF, address[$2 == "+base" ? $3 : $1 + base] }' "$headers")
 for symbol in NvOptimusEnablement AmdPowerXpressRequestHighPerformance; do
     address=$(echo "$exports" | awk -v name="$symbol" '$1 == name { print $2 }')
     if [ -z "$address" ]; then
