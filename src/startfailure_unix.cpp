@@ -51,12 +51,22 @@ bool compositorRunsAt(const QString &wayland)
         wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
 }
 
+constexpr char runningDisplayAdvice[]
+    = "Start it on a desktop that is running, or name one that is with DISPLAY or -display.";
+
+// The X display asked for, as the player named it.
+QString askedDisplayName()
+{
+    const StartFailure::AskedDisplay display = StartFailure::display();
+    return display.onCommandLine ? QStringLiteral("%1 (asked for with -display)").arg(display.name)
+                                 : QStringLiteral("DISPLAY=%1").arg(display.name);
+}
+
 QString noXServer()
 {
     const StartFailure::AskedDisplay display = StartFailure::display();
     if (!display.name.isEmpty()) {
-        const QString where = display.onCommandLine ? QStringLiteral("%1 (asked for with -display)").arg(display.name)
-                                                    : QStringLiteral("DISPLAY=%1").arg(display.name);
+        const QString where = askedDisplayName();
         if (xServerRunsAt(display.name)) {
             return QStringLiteral("the X server at %1 refused the game: it lets in only the programs that hold its "
                                   "cookie.\nThe cookie is in the file that XAUTHORITY names (~/.Xauthority where it "
@@ -64,9 +74,7 @@ QString noXServer()
                                   "desktop's own session, or set XAUTHORITY to the desktop's file.")
                 .arg(where);
         }
-        return QStringLiteral("no X server answers at %1.\nStart it on a desktop that is running, or name one "
-                              "that is with DISPLAY or -display.")
-            .arg(where);
+        return QStringLiteral("no X server answers at %1.\n").arg(where) + QLatin1String(runningDisplayAdvice);
     }
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (!wayland.isEmpty() && compositorRunsAt(wayland)) {
@@ -110,12 +118,10 @@ void StartFailure::limitStartTime(const QString &platform)
                   .arg(startLimitSeconds)
             + QLatin1String(desktopAdvice);
     } else if (platform.isEmpty() || platform == QLatin1String("xcb")) {
-        const AskedDisplay display = StartFailure::display();
-        why = QStringLiteral("the X server at %1 took the connection but has not answered in %2 seconds.\nStart it "
-                             "on a desktop that is running, or name one that is with DISPLAY or -display.")
-                  .arg(display.onCommandLine ? QStringLiteral("%1 (asked for with -display)").arg(display.name)
-                                             : QStringLiteral("DISPLAY=%1").arg(display.name))
-                  .arg(startLimitSeconds);
+        why = QStringLiteral("the X server at %1 took the connection but has not answered in %2 seconds.\n")
+                  .arg(askedDisplayName())
+                  .arg(startLimitSeconds)
+            + QLatin1String(runningDisplayAdvice);
     } else {
         why = QStringLiteral("Qt's platform \"%1\" has not started in %2 seconds.\n")
                   .arg(platform)
