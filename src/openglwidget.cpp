@@ -69,8 +69,6 @@ void OpenGLWidget::keyPressEvent(QKeyEvent *event)
 void OpenGLWidget::initializeGL()
 {
     initializeOpenGLFunctions();
-    glClearColor(0, 0, 0, 1);
-    glEnable(GL_DEPTH_TEST);
 
     const QByteArray fragmentSource = context()->isOpenGLES()
         ? QByteArray(fragmentPrecisionForES) + fragmentShaderSource
@@ -92,7 +90,6 @@ void OpenGLWidget::initializeGL()
             Qt::QueuedConnection);
         return;
     }
-    program->bind();
     mvpMatrixLocation = program->uniformLocation("uMvpMatrix");
     colorLocation = program->uniformLocation("uColor");
 
@@ -101,9 +98,7 @@ void OpenGLWidget::initializeGL()
     vertexBuffer.create();
     vertexBuffer.bind();
     vertexBuffer.allocate(squareVertices, sizeof(squareVertices));
-    // The buffer and attribute stay bound for every later frame.
-    program->setAttributeBuffer(0, GL_FLOAT, 0, 3, 0);
-    program->enableAttributeArray(0);
+    vertexBuffer.release();
 
     // Only the first context starts the game: from then on the snake always has a cell.
     if (snake.isEmpty()) {
@@ -123,6 +118,14 @@ void OpenGLWidget::paintGL()
     if (!program || !program->isLinked())
         return;
     QOpenGLShaderProgram &squareProgram = *program;
+    // Each frame sets all the state it draws with: in a browser the widget shares its context with
+    // the window's compositor, which leaves its own state in it between frames.
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_DEPTH_TEST);
+    squareProgram.bind();
+    vertexBuffer.bind();
+    squareProgram.setAttributeBuffer(0, GL_FLOAT, 0, 3, 0);
+    squareProgram.enableAttributeArray(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // All squares lie at the same depth, so where two overlap the first drawn stays: food shows
     // over the snake.
@@ -138,7 +141,6 @@ void OpenGLWidget::drawSquare(QOpenGLShaderProgram &squareProgram, const CellPos
 {
     modelMatrix.setToIdentity();
     modelMatrix.translate(cell.x(), cell.y(), 0);
-    squareProgram.bind();
     squareProgram.setUniformValue(mvpMatrixLocation, projectionMatrix * modelMatrix);
     squareProgram.setUniformValue(colorLocation, color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
