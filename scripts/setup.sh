@@ -50,6 +50,12 @@ windows_packages=(qtbase5-dev libgl1-mesa-dri dpkg-dev g++ g++-mingw-w64-x86-64-
 # The reproducibility check takes the time of the last commit from Git and says with diffoscope
 # what differs between two builds.
 reproducible_packages=(git diffoscope-minimal)
+# The web build is Debian 13's: Qt for WebAssembly is built from Debian's qt6-base source package
+# (dpkg-dev unpacks it) with emscripten, CMake and Ninja, beside the machine's own Qt 6 tools (moc,
+# rcc); the game's page is zipped and tested in Chromium, driven from Node.js by puppeteer-core,
+# which npm installs.
+# shellcheck disable=SC2034 # read by the scripts that source this file
+web_packages=(emscripten qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev python3 zip chromium nodejs npm)
 # The benchmarks plot their figures with gnuplot.
 bench_packages=(gnuplot-nox)
 # The screenshot finds the game's window with xdotool and saves it with ImageMagick.
@@ -223,6 +229,12 @@ export_windows_libraries() {
     SNAKE_WINDOWS_QT=$(bash "$root/packaging/windows/build-qt") || return
     SNAKE_WINDOWS_MESA=$(bash "$root/packaging/windows/build-mesa") || return
     export SNAKE_WINDOWS_QT SNAKE_WINDOWS_MESA
+}
+
+# Builds (once) and names Qt for WebAssembly, for the web build, on Debian 13.
+export_web_qt() {
+    SNAKE_WEB_QT=$(bash "$root/packaging/web/build-qt") || return
+    export SNAKE_WEB_QT
 }
 
 # Configures build/ once, then builds only what is stale.

@@ -8,7 +8,7 @@
 namespace GameInfo {
 
 // The window's title, which the game's message carries too.
-inline constexpr char title[] = "C++ OpenGL";
+inline constexpr char title[] = SNAKE_TITLE;
 // The name of the game's desktop entry, which desktops match its window to (its Wayland app_id);
 // CMake names the desktop files after it too.
 inline constexpr char appId[] = SNAKE_APP_ID;

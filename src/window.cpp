@@ -36,6 +36,11 @@ Window::Window()
     connect(&openGLWidget, &OpenGLWidget::updateScore, [this](const QString &score) { scoreLabel.setText(score); });
     connect(&openGLWidget, &OpenGLWidget::updateLives, [this](const QString &lives) { livesLabel.setText(lives); });
 
+    // In a browser the game's screen is a part of the page of the window's own size, which the
+    // window fills with no title bar.
+    if (QGuiApplication::platformName() == QLatin1String("wasm"))
+        setWindowState(Qt::WindowFullScreen);
+
     // On Wayland the title bar is the compositor's only where it offers to draw one; elsewhere
     // the window draws its own, as Qt's would offer maximize and resizing at its edges.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !compositorDrawsTitleBars()) {
