@@ -3,6 +3,8 @@
 // Starts the game in the page, or says in the page why it cannot run here.
 'use strict';
 
+// The program the page runs: the game, or the benchmarks' floor.
+const program = document.currentScript.dataset.program;
 const game = document.getElementById('game');
 const message = document.getElementById('message');
 
@@ -55,7 +57,7 @@ async function start() {
             },
             qt: {
                 containerElements: [game],
-                entryFunction: window.gridsnake_entry,
+                entryFunction: window[`${program}_entry`],
                 onLoaded: () => {
                     message.hidden = true;
                     game.classList.remove('loading');

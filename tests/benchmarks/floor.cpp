@@ -28,6 +28,9 @@ int main(int argc, char *argv[])
     auto *column = new QVBoxLayout(&window);
     column->addLayout(labels);
     column->addWidget(&board);
+    // As the game's, in a browser.
+    if (QGuiApplication::platformName() == QLatin1String("wasm"))
+        window.setWindowState(Qt::WindowFullScreen);
     window.show();
     return QApplication::exec();
 }

@@ -19,23 +19,26 @@ FloorBoard::FloorBoard(QWidget *parent)
 void FloorBoard::initializeGL()
 {
     initializeOpenGLFunctions();
-    glClearColor(0, 0, 0, 1);
     program.addShaderFromSourceCode(
         QOpenGLShader::Vertex, "attribute vec2 aPosition;void main(){gl_Position = vec4(aPosition, 0.0, 1.0);}");
     program.addShaderFromSourceCode(QOpenGLShader::Fragment, "void main(){gl_FragColor = vec4(1.0);}");
     program.bindAttributeLocation("aPosition", 0);
     program.link();
-    program.bind();
     vertexBuffer.create();
     vertexBuffer.bind();
     vertexBuffer.allocate(square, sizeof(square));
-    program.setAttributeBuffer(0, GL_FLOAT, 0, 2, 0);
-    program.enableAttributeArray(0);
+    vertexBuffer.release();
     timer.start(200);
 }
 
+// As the game's, each frame sets the state it draws with.
 void FloorBoard::paintGL()
 {
+    glClearColor(0, 0, 0, 1);
+    program.bind();
+    vertexBuffer.bind();
+    program.setAttributeBuffer(0, GL_FLOAT, 0, 2, 0);
+    program.enableAttributeArray(0);
     glClear(GL_COLOR_BUFFER_BIT);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

@@ -19,12 +19,12 @@ const types = {
     '.txt': 'text/plain',
 };
 
-// Serves the site on a free port of 127.0.0.1 as a static host would, but for the file named
-// MISSING; resolves to its address.
-export async function serveSite(missing = null) {
+// Serves the site in FOLDER on a free port of 127.0.0.1 as a static host would, but for the file
+// named MISSING; resolves to its address.
+export async function serveSite({ folder = site, missing = null } = {}) {
     const server = http.createServer(async (request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-        const file = path.join(site, name.endsWith('/') ? `${name}index.html` : name);
+        const file = path.join(folder, name.endsWith('/') ? `${name}index.html` : name);
         try {
             if (path.basename(file) === missing)
                 throw new Error('left out');

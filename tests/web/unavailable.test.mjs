@@ -24,7 +24,7 @@ const cases = [
 for (const [name, switches, missing, served, expected] of cases) {
     test(`${name}: the page says why`, { timeout: 90000 }, async () => {
         const browser = await launch(switches);
-        const server = await serveSite(missing);
+        const server = await serveSite({ missing });
         try {
             const page = await browser.newPage();
             await page.goto(served ? server.url : pathToFileURL(`${site}/index.html`).href);
