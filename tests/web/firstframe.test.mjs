@@ -21,6 +21,9 @@ for (const ratio of [1, 1.5, 2]) {
         const frame = await board(page);
         const steps = Math.ceil((Date.now() - started) / 200) + 1;
         assert.equal(await page.title(), 'C++ OpenGL');
+        // The tab shows the game's icon.
+        const icon = await page.$eval('link[rel=icon]', link => fetch(link.href).then(response => response.text()));
+        assert.match(icon, /^<svg/m);
         assert.deepEqual([frame.screen.width, frame.screen.height], [Math.round(239 * ratio), Math.round(268 * ratio)]);
         // At a fractional ratio Qt blends the board's edge pixels, which are not counted.
         const edges = Number.isInteger(ratio) ? 0 : 2;
