@@ -9,17 +9,30 @@ const session = servedSite();
 
 const black = [0, 0, 0];
 const white = [255, 255, 255];
+const blue = [0, 0, 255];
 
 // At any ratio of device pixels to CSS pixels the game fills its window's size in device pixels,
 // each of its canvas's pixels on one of the device's: the browser neither scales nor blurs it. At
 // a whole ratio every pixel of the board is one of the game's colours; at another, Qt composes
 // the board into the window scaled, as it does on a desktop at such a scale.
-for (const ratio of [1, 1.5, 2]) {
-    test(`the first frame at ${ratio} device pixels a CSS pixel`, { timeout: 90000 }, async () => {
+// The game's first frame read back at RATIO, and how many steps the snake may have taken by then.
+// Food that came on the snake's way in those steps hides its cell or makes it longer (about one
+// load in two thousand): the page is then loaded again, up to three times in all.
+async function firstFrame(ratio) {
+    for (let load = 1; ; ++load) {
         const page = await openGame(session.browser, session.server.url, { deviceScaleFactor: ratio });
         const started = Date.now();
         const frame = await board(page);
         const steps = Math.ceil((Date.now() - started) / 200) + 1;
+        if (frame.cellsOf(white).length === 1 || load === 3)
+            return { page, frame, steps };
+        await page.close();
+    }
+}
+
+for (const ratio of [1, 1.5, 2]) {
+    test(`the first frame at ${ratio} device pixels a CSS pixel`, { timeout: 90000 }, async () => {
+        const { page, frame, steps } = await firstFrame(ratio);
         assert.equal(await page.title(), 'C++ OpenGL');
         // The tab shows the game's icon.
         const icon = await page.$eval('link[rel=icon]', link => fetch(link.href).then(response => response.text()));
@@ -41,19 +54,24 @@ for (const ratio of [1, 1.5, 2]) {
         const [x, y] = snake[0];
         assert.equal(y, 10);
         assert.ok(x >= 5 && x <= 5 + steps, `the snake starts at (5, 10), not (${x}, ${y})`);
-        // The cells' edges are left out: at a fractional scale they may be blended.
+        // Every other cell is black, but where food came in the steps since the start. The cells'
+        // edges are left out: at a fractional scale they may be blended.
         for (let cellY = 0; cellY < 20; ++cellY) {
-            for (let cellX = 0; cellX < 20; ++cellX)
-                assert.deepEqual(frame.cellColour(cellX, cellY), cellX === x && cellY === y ? white : black);
+            for (let cellX = 0; cellX < 20; ++cellX) {
+                const colour = frame.cellColour(cellX, cellY);
+                if (cellX === x && cellY === y)
+                    assert.deepEqual(colour, white);
+                else if (colour?.join() !== blue.join())
+                    assert.deepEqual(colour, black, `cell (${cellX}, ${cellY})`);
+            }
         }
     });
 }
 
 test('food is a blue square on the board', { timeout: 90000 }, async () => {
-    // Food comes at random, one step in twenty on average: within 60 s it comes but one time in
-    // three billion.
+    // Food comes at random, one step in twenty on average: within 60 s (300 steps) it comes but
+    // about once in five million runs.
     const page = await openGame(session.browser, session.server.url);
-    const blue = [0, 0, 255];
     const deadline = Date.now() + 60000;
     let food = [];
     while (food.length === 0 && Date.now() < deadline)

@@ -9,12 +9,18 @@ const session = servedSite();
 
 const white = [255, 255, 255];
 
-// The snake's head: at the start, and after a life lost, the snake's only cell.
-async function head(page) {
-    const snake = (await board(page)).cellsOf(white);
-    assert.equal(snake.length, 1, `one snake cell, not ${JSON.stringify(snake)}`);
-    return snake[0];
+// The snake's head on the next frame where it shows, as the snake's cell farthest the way it
+// heads, [dx, dy]: food that comes on the snake's way may hide a cell or make it longer.
+async function head(page, [dx, dy]) {
+    for (;;) {
+        const snake = (await board(page)).cellsOf(white);
+        if (snake.length > 0) {
+            const ahead = ([x, y]) => x * dx + y * dy;
+            return snake.reduce((best, cell) => (ahead(cell) > ahead(best) ? cell : best));
+        }
+    }
 }
+const right = [1, 0];
 
 // The snake starts to the right; a turn straight back is refused.
 const turns = [
@@ -30,12 +36,12 @@ const turns = [
 for (const [key, [dx, dy]] of turns) {
     test(`${key} steers the snake to (${dx}, ${dy})`, { timeout: 90000 }, async () => {
         const page = await openGame(session.browser, session.server.url);
-        const [x0, y0] = await head(page);
+        const [x0, y0] = await head(page, right);
         await page.keyboard.press(key);
         // Two steps on: the snake may have taken one more to the right before the key came.
         let [x, y] = [x0, y0];
         while (Math.abs(x - x0) + Math.abs(y - y0) < 2)
-            [x, y] = await head(page);
+            [x, y] = await head(page, [dx, dy]);
         if (dy === 0) {
             assert.equal(y, y0);
             assert.ok(x > x0);
@@ -69,10 +75,10 @@ async function labels(page) {
 async function runIntoTheEdge(page) {
     let x;
     do
-        [x] = await head(page);
+        [x] = await head(page, right);
     while (x < 15);
     do
-        [x] = await head(page);
+        [x] = await head(page, right);
     while (x >= 15);
 }
 
