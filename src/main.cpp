@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Gridsnake developers
 // SPDX-License-Identifier: MIT
 
+#include "commandline.h"
 #include "gameinfo.h"
 #include "openglcheck.h"
 #include "startfailure.h"
@@ -54,6 +55,8 @@ int main(int argc, char *argv[])
     // On a high-DPI screen Qt 5 would grow only the fonts, and the labels would no longer fit.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 #endif
+    if (const int status = CommandLine::answer(argc, argv); status >= 0)
+        return status;
     leaveOutScalesOfNoSize();
     StartFailure::checkBeforeStart();
     StartFailure::catchPlatformFailure(argc, argv);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Gridsnake developers
 // SPDX-License-Identifier: MIT
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -99,6 +100,8 @@ private slots:
     void withoutUsableOpenGLTheGameSaysSoAndEnds();
     void whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce_data();
     void whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce();
+    void theHelpAndTheVersionNeedNoDisplay_data();
+    void theHelpAndTheVersionNeedNoDisplay();
     void whereNoWindowCanOpenTheGameSaysWhyAndEnds_data();
     void whereNoWindowCanOpenTheGameSaysWhyAndEnds();
     void withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds();
@@ -294,6 +297,43 @@ void TestDesktops::whereNoOneSeesADialogTheGamePlaysOrEndsAtOnce()
     // The platform is what lacks OpenGL, not the machine's drivers.
     QVERIFY2(errors.contains("The desktop's platforms can"), errors.constData());
     QVERIFY2(!errors.contains("libgl1-mesa-dri"), errors.constData());
+}
+
+void TestDesktops::theHelpAndTheVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("shown");
+
+    const QByteArrayList version{"gridsnake " SNAKE_VERSION "\n"};
+    const QByteArrayList help{"Usage: gridsnake [OPTION...]\n", "--version", "-platform NAME", "-display DISPLAY"};
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-v") << QStringList{"-v"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << help;
+    QTest::newRow("-h after a Qt option") << QStringList{"-platform", "xcb", "-h"} << help;
+}
+
+void TestDesktops::theHelpAndTheVersionNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, shown);
+
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        variables.remove(variable);
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    startGame(game, arguments);
+    QVERIFY(game.waitForStarted());
+    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game did not end");
+    const QByteArray output = game.readAllStandardOutput();
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+    QVERIFY2(output.startsWith(shown.first()), output.constData());
+    for (const QByteArray &text : shown)
+        QVERIFY2(output.contains(text), output.constData());
+    // Wine may speak on standard error of its own.
+    if (!gameRunsThroughALauncher())
+        QCOMPARE(game.readAllStandardError(), QByteArray());
 }
 
 void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
