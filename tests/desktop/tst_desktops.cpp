@@ -325,7 +325,8 @@ void TestDesktops::theHelpAndTheVersionNeedNoDisplay()
     startGame(game, arguments);
     QVERIFY(game.waitForStarted());
     QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game did not end");
-    const QByteArray output = game.readAllStandardOutput();
+    // On Windows each line ends with a carriage return too.
+    const QByteArray output = game.readAllStandardOutput().replace("\r\n", "\n");
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.exitCode(), 0);
     QVERIFY2(output.startsWith(shown.first()), output.constData());
