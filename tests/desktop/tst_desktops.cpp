@@ -320,11 +320,21 @@ void TestDesktops::theHelpAndTheVersionNeedNoDisplay()
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         variables.remove(variable);
+    // Wine started with no display keeps its desktop without one for the programs after it, whose
+    // windows then never show: the Windows game gets an X server, as on Windows there is always a
+    // desktop.
+    std::optional<XServer> server;
+    if (gameRunsThroughALauncher()) {
+        server.emplace();
+        QVERIFY2(server->isOpen(), "could not start Xvfb and connect to it");
+        variables.insert("DISPLAY", DisplayString(server->display()));
+    }
     QProcess game;
     game.setProcessEnvironment(variables);
     startGame(game, arguments);
     QVERIFY(game.waitForStarted());
-    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game did not end");
+    // The first program under Wine makes its prefix, which takes a while.
+    QVERIFY2(game.waitForFinished(timeLimit(60000)), "the game did not end");
     // On Windows each line ends with a carriage return too.
     const QByteArray output = game.readAllStandardOutput().replace("\r\n", "\n");
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
