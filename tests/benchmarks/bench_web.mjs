@@ -62,13 +62,27 @@ async function run(folder) {
     }
 }
 
+// A browser that fails (on a loaded machine its page's process may go) gives no figure: the run is
+// made again, three times at most.
+async function measure(folder) {
+    for (let attempt = 1; ; ++attempt) {
+        try {
+            return await run(folder);
+        } catch (error) {
+            if (attempt === 3)
+                throw error;
+            console.error(`The browser failed (${error.message}): measuring again`);
+        }
+    }
+}
+
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const measured = { game: [], floor: [] };
 console.log('run\tprogram\tstartup_ms\tpeak_rss_mib\tcpu_percent');
 for (let i = 1; i <= runs; ++i) {
     for (const [program, folder] of [['game', gameSite], ['floor', floorSite]]) {
-        const figures = await run(folder);
+        const figures = await measure(folder);
         measured[program].push(figures);
         console.log([i, program, ...Object.values(figures).map(value => value.toFixed(1))].join('\t'));
     }
