@@ -33,6 +33,12 @@ async function firstFrame(ratio) {
 for (const ratio of [1, 1.5, 2]) {
     test(`the first frame at ${ratio} device pixels a CSS pixel`, { timeout: 90000 }, async () => {
         const { page, frame, steps } = await firstFrame(ratio);
+        // The browser draws WebGL in software, as the tests mean it to.
+        const renderer = await page.evaluate(() => {
+            const gl = document.createElement('canvas').getContext('webgl2');
+            return gl.getParameter(gl.getExtension('WEBGL_debug_renderer_info').UNMASKED_RENDERER_WEBGL);
+        });
+        assert.match(renderer, /SwiftShader/);
         assert.equal(await page.title(), 'C++ OpenGL');
         // The tab shows the game's icon.
         const icon = await page.$eval('link[rel=icon]', link => fetch(link.href).then(response => response.text()));
