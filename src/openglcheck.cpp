@@ -29,27 +29,28 @@ int screenDepth()
     return screen ? screen->depth() : fullColourDepth;
 }
 
+// The platforms of a desktop, which give a window OpenGL where the system has it.
+bool onADesktopPlatform()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))
+        || platform == QLatin1String("windows");
+}
+
+// A browser's platform gives a window OpenGL too, where the browser has WebGL.
 bool inABrowser()
 {
     return QGuiApplication::platformName() == QLatin1String("wasm");
 }
 
-// The platforms of a desktop or a browser, which give a window OpenGL where the system has it.
-bool onADesktopPlatform()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))
-        || platform == QLatin1String("windows") || inABrowser();
-}
-
 // Only a desktop's screen has a person before it: elsewhere (offscreen, minimal, a VNC server
 // nobody watches) no one would ever close the dialog. On an 8-bit screen the dialog shows as a
-// black box. In a browser the page shows the message in place of the game.
+// black box.
 bool aDialogCanBeSeen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     // A dialog larger than the screen is of no use.
-    return onADesktopPlatform() && !inABrowser() && screen && screen->depth() > 8 && screen->geometry().width() >= 320
+    return onADesktopPlatform() && screen && screen->depth() > 8 && screen->geometry().width() >= 320
         && screen->geometry().height() >= 200;
 }
 
@@ -106,7 +107,7 @@ QString OpenGLCheck::whyNotUsable(const QSize &windowSize)
 {
     QOpenGLContext context;
     if (!context.create()) {
-        if (!onADesktopPlatform()) {
+        if (!onADesktopPlatform() && !inABrowser()) {
             return QStringLiteral("Qt's platform \"%1\" gives a window no OpenGL to draw with.")
                        .arg(QGuiApplication::platformName())
                 + QLatin1String(desktopPlatformsAdvice);

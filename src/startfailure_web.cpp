@@ -19,7 +19,8 @@ QString StartFailure::whatIsMissing(const QString &platform, const QStringList &
         .arg(platform.isEmpty() ? QStringLiteral("wasm") : platform);
 }
 
-// The page shows what the game writes on standard error once the game has ended.
+// Standard error is the browser's console; the page itself says why where it can tell before the
+// game loads.
 void StartFailure::tell(const QString &message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
