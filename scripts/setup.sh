@@ -27,11 +27,11 @@ run_packages=(libgl1-mesa-dri)
 test_packages=(binutils devscripts dpkg-dev)
 lint_packages=(clang-format clang-tidy shellcheck)
 qt6_packages=(qt6-base-dev libqt6opengl6-dev qt6-wayland)
-# The source package is made from Git with dpkg-source, built by sbuild in a user namespace
+# The source package is made from Git with dpkg-source (and its version by CMake), built by sbuild in a user namespace
 # (uidmap), whose network namespace Debian 13's sbuild sets up with ip (iproute2, which it only
 # recommends), and checked with Debian's tools: lintian (in the build root), blhc on the build's
 # log, autopkgtest and piuparts.
-source_package_packages=(dpkg-dev git sbuild uidmap iproute2 autopkgtest piuparts blhc)
+source_package_packages=(cmake dpkg-dev git sbuild uidmap iproute2 autopkgtest piuparts blhc)
 # A cross-built package gets autopkgtest, whose every step runs under emulation, where ARCH is 64-bit
 # (arm64, not armhf): see docs/arm.md.
 cross_autopkgtest() { [[ $(dpkg-architecture -a "$1" -q DEB_HOST_ARCH_BITS 2>/dev/null) == 64 ]]; }
@@ -101,21 +101,53 @@ install_with_apt() {
     exec {lock}>&-
 }
 
-# Installs what the source package's Build-Depends (packaging/debian/control) name for this machine,
-# where any is missing: to build the game, as `ensure_build_depends game` (the build profile
-# nocheck), or to build and test it, as `ensure_build_depends tests`.
+# Prints the source package's control file CONTROL as the Debian RELEASE builds it. Debian 12,
+# where the package is a backport, has no Qt 6 SVG plugins, and needs none: its KWin 5 draws the
+# game's icon with Qt 5's, which it depends on itself.
+release_control() {
+    if [[ -n ${release_numbers[$1]:-} ]] && ((release_numbers[$1] < 13)); then
+        sed '/^ *qt6-svg-plugins:native /d' "$2"
+    else
+        cat "$2"
+    fi
+}
+
+# Prints the commit of the latest release before the work tree's build (the release it follows, or
+# for a release's own build the one before), or nothing where there is none.
+earlier_release() {
+    local commit
+    cd "$root"
+    commit=$(git log -1 --format=%H -G '^    VERSION ' HEAD -- CMakeLists.txt)
+    [[ -n $commit ]] || return 0
+    [[ $(cmake -DCOMMIT="$commit" -P cmake/version.cmake) == "$(cmake -P cmake/version.cmake)" ]] \
+        || { echo "$commit"; return; }
+    git log -1 --format=%H -G '^    VERSION ' "$commit^" -- CMakeLists.txt 2>/dev/null || true
+}
+
+# Installs what the source package's Build-Depends (packaging/debian/debian/control, as this
+# machine's release builds it) name for this machine, where any is missing: to build the game, as
+# `ensure_build_depends game` (the build profile nocheck), or to build and test it, as
+# `ensure_build_depends tests`.
 ensure_build_depends() {
-    local profile=()
+    local profile=() folder
     [[ $1 == tests ]] || profile=(-P nocheck)
-    ! command -v dpkg-checkbuilddeps >/dev/null 2>&1 \
-        || ! dpkg-checkbuilddeps "${profile[@]}" "$root/packaging/debian/control" 2>/dev/null || return 0
+    folder=$(mktemp -d)
+    mkdir "$folder/debian"
+    release_control "$machine_release" "$root/packaging/debian/debian/control" >"$folder/debian/control"
+    if command -v dpkg-checkbuilddeps >/dev/null 2>&1 \
+        && dpkg-checkbuilddeps "${profile[@]}" "$folder/debian/control" 2>/dev/null; then
+        rm -rf "$folder"
+        return
+    fi
     if ! command -v apt-get >/dev/null 2>&1; then
-        echo "Please install what packaging/debian/control's Build-Depends name and run this again." >&2
+        rm -rf "$folder"
+        echo "Please install what packaging/debian/debian/control's Build-Depends name and run this again." >&2
         echo "The game needs CMake, a C++17 compiler, Qt 5.15 (Core, Gui, Widgets, Test) and OpenGL." >&2
         exit 1
     fi
     echo "Installing what the source package's Build-Depends name to build the $1" >&2
-    install_with_apt build-dep -y --no-install-recommends "${profile[@]}" "$root/packaging"
+    install_with_apt build-dep -y --no-install-recommends "${profile[@]}" "$folder"
+    rm -rf "$folder"
 }
 
 # Installs the named packages where they are missing.
@@ -183,6 +215,8 @@ copy_sources() {
     mkdir -p "$1"
     find "$1" -mindepth 1 -maxdepth 1 ! -name build ! -name 'build-*' -exec rm -rf {} +
     git -C "$root" archive "$(work_tree)" | tar -C "$1" -xf -
+    # The copy is no Git checkout: it knows its version as a tarball does.
+    (cd "$root" && cmake -P cmake/version.cmake) >"$1/.tarball-version"
 }
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}

@@ -47,7 +47,7 @@ int CommandLine::answer(int argc, char *argv[])
             return 0;
         }
         if (isOneOf(argv[i], "-v", "--version")) {
-            std::printf("%s %s\n", GameInfo::programName, GameInfo::version);
+            std::printf("%s %s\n", GameInfo::programName, SNAKE_VERSION);
             return 0;
         }
     }

@@ -9,9 +9,8 @@ namespace GameInfo {
 
 // The window's title, which the game's message carries too.
 inline constexpr char title[] = SNAKE_TITLE;
-// The program's name and version.
+// The program's name.
 inline constexpr char programName[] = SNAKE_PROGRAM_NAME;
-inline constexpr char version[] = SNAKE_VERSION;
 // The name of the game's desktop entry, which desktops match its window to (its Wayland app_id);
 // CMake names the desktop files after it too.
 inline constexpr char appId[] = SNAKE_APP_ID;

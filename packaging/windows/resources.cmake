@@ -21,6 +21,7 @@ add_custom_command(OUTPUT ${icon}
     VERBATIM)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
 set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.manifest)
+string(REPLACE "." "," windows_version_numbers ${snake_windows_version})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${PROJECT_NAME}.manifest.in ${manifest} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${PROJECT_NAME}.rc.in ${PROJECT_NAME}.rc @ONLY)
 target_sources(gridsnake PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${PROJECT_NAME}.rc)
