@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QTimer>
 
@@ -47,6 +48,16 @@ void leaveOutScalesOfNoSize()
     qunsetenv("QT_SCALE_FACTOR");
 }
 
+// Where no font is installed at all, the labels show no text: the player learns why, and plays.
+void sayWhereNoFontShowsText()
+{
+    if (QFontMetrics(QApplication::font()).inFont(QLatin1Char('0')))
+        return;
+    std::fputs("No font is installed here, so the score and the lives show no text. Install one (on Debian, the "
+               "package fonts-dejavu-core) to read them.\n",
+        stderr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,6 +73,7 @@ int main(int argc, char *argv[])
     StartFailure::catchPlatformFailure(argc, argv);
     QApplication app(argc, argv);
     StartFailure::platformStarted();
+    sayWhereNoFontShowsText();
     OpenGLCheck::askForAFormatTheScreenShows();
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(GameInfo::appId));

@@ -111,6 +111,7 @@ private slots:
     void theBoardShowsAgainAfterTheWindowHadNoRoom();
     void aScaleOutOfRangePlaysUnscaledOrSaysWhy_data();
     void aScaleOutOfRangePlaysUnscaledOrSaysWhy();
+    void withNoFontTheGamePlaysAndSaysWhyTheLabelsAreBlank();
     void whenItsXServerGoesAwayTheGameEndsWithStatusOne();
 
 private:
@@ -641,6 +642,40 @@ void TestDesktops::aScaleOutOfRangePlaysUnscaledOrSaysWhy()
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 1, errors.constData());
     QVERIFY2(errors.contains(said), errors.constData());
+}
+
+void TestDesktops::withNoFontTheGamePlaysAndSaysWhyTheLabelsAreBlank()
+{
+    if (gameRunsThroughALauncher())
+        QSKIP("Wine brings the fonts of its own Windows");
+
+    // A fontconfig that knows no font at all, as a system with none installed.
+    QTemporaryDir fonts;
+    QVERIFY(fonts.isValid());
+    QFile configuration(fonts.filePath("fonts.conf"));
+    QVERIFY(configuration.open(QIODevice::WriteOnly));
+    configuration.write("<?xml version=\"1.0\"?><fontconfig><cachedir>" + QFile::encodeName(fonts.path())
+        + "</cachedir></fontconfig>\n");
+    configuration.close();
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    QProcessEnvironment variables = server.environment();
+    variables.insert("FONTCONFIG_FILE", configuration.fileName());
+    QProcess game;
+    game.setProcessEnvironment(variables);
+    startGame(game);
+    QVERIFY(game.waitForStarted());
+    ::Window window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = server.findWindow(game.processId())) != 0, timeLimit(10000));
+    // The board, with the snake on it; the label row, without text, is a few pixels lower, and the
+    // board that much taller.
+    QRect board;
+    QTRY_VERIFY_WITH_TIMEOUT((board = server.findBoard(window)).isValid(), timeLimit(10000));
+    QVERIFY2(qAbs(board.width() - board.height()) <= 8, qPrintable(describe(board)));
+    game.kill();
+    game.waitForFinished();
+    const QByteArray errors = game.readAllStandardError();
+    QVERIFY2(errors.contains("No font is installed here, so the score and the lives show no text"), errors.constData());
 }
 
 void TestDesktops::whenItsXServerGoesAwayTheGameEndsWithStatusOne()
