@@ -17,8 +17,9 @@ else()
     set(source_dir ${PROJECT_SOURCE_DIR})
 endif()
 
+find_package(Git QUIET)
 function(snake_git out)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC git -C ${source_dir} ${ARGN}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${GIT_EXECUTABLE} -C ${source_dir} ${ARGN}
         OUTPUT_VARIABLE output OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_VARIABLE error RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "git ${ARGN}: ${error}")
@@ -41,29 +42,30 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT release STREQUAL PROJECT_VERSION)
 endif()
 
 # Whether the sources are a Git checkout of their own, not a tarball unpacked inside another's.
-find_package(Git QUIET)
 set(toplevel)
 if(GIT_FOUND)
-    execute_process(COMMAND git -C ${source_dir} rev-parse --show-toplevel
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source_dir} rev-parse --show-toplevel
         OUTPUT_VARIABLE toplevel OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
 get_filename_component(real_source_dir ${source_dir} REALPATH)
 if(toplevel AND toplevel STREQUAL real_source_dir)
+    set(work_tree FALSE)
     if(NOT DEFINED COMMIT)
         set(COMMIT HEAD)
+        set(work_tree TRUE)
     endif()
     snake_git(release_commit log -1 --format=%H -G "^    VERSION " ${COMMIT} -- CMakeLists.txt)
     snake_git(commit rev-parse ${COMMIT}^{commit})
     # The files as they are, committed or not, but those Git ignores: their tree, from an index of
     # their own, which leaves Git's own alone.
     set(tree)
-    if(COMMIT STREQUAL "HEAD")
+    if(work_tree)
         snake_git(git_dir rev-parse --absolute-git-dir)
         string(RANDOM LENGTH 12 suffix)
         set(index ${git_dir}/gridsnake-version-${suffix}.index)
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_INDEX_FILE=${index} git -C ${source_dir} add --all
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_INDEX_FILE=${index} ${GIT_EXECUTABLE} -C ${source_dir} add --all
             COMMAND_ERROR_IS_FATAL ANY)
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_INDEX_FILE=${index} git -C ${source_dir} write-tree
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_INDEX_FILE=${index} ${GIT_EXECUTABLE} -C ${source_dir} write-tree
             OUTPUT_VARIABLE tree OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         file(REMOVE ${index})
         snake_git(committed_tree rev-parse HEAD^{tree})
