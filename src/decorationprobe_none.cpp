@@ -7,3 +7,8 @@ bool compositorDrawsTitleBars()
 {
     return false;
 }
+
+bool compositorShowsWindows()
+{
+    return true;
+}

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "commandline.h"
+#include "decorationprobe.h"
 #include "gameinfo.h"
 #include "openglcheck.h"
 #include "startfailure.h"
@@ -73,6 +74,13 @@ int main(int argc, char *argv[])
     StartFailure::catchPlatformFailure(argc, argv);
     QApplication app(argc, argv);
     StartFailure::platformStarted();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !compositorShowsWindows()) {
+        StartFailure::end(
+            QStringLiteral("the Wayland compositor at WAYLAND_DISPLAY=%1 offers no shell for an application's "
+                           "window (xdg-shell), as a compositor made to show one program full screen does.\n"
+                           "Start it on a desktop's compositor, or on X11 (QT_QPA_PLATFORM=xcb).")
+                .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))));
+    }
     sayWhereNoFontShowsText();
     OpenGLCheck::askForAFormatTheScreenShows();
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QSize>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,7 +359,7 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     // Each variable the game might find a desktop by, left out unless the row sets it. SERVER is
     // the X server that DISPLAY names: none, one that answers, one that refuses the game (it lets
     // in only the programs that hold its cookie), or a socket that takes the connection and says
-    // nothing, as a server that hangs.
+    // nothing, as a server that hangs; or a Weston that shows one program full screen.
     QTest::newRow("no desktop at all") << QString() << QStringList() << QStringList()
                                        << QByteArray("neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set");
     QTest::newRow("a display nobody answers") << QString() << QStringList{"DISPLAY=:4242"} << QStringList()
@@ -381,6 +382,10 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     QTest::newRow("WAYLAND_DISPLAY naming no compositor, without DISPLAY")
         << QString() << QStringList{"WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
         << QByteArray("and no Wayland compositor answers at WAYLAND_DISPLAY=gridsnake-nobody");
+    // Weston's shell for one program shown full screen, which offers applications' windows no shell.
+    QTest::newRow("a compositor without a shell for windows")
+        << "fullscreen-shell" << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-fullscreen"}
+        << QStringList() << QByteArray("at WAYLAND_DISPLAY=gridsnake-fullscreen offers no shell for an application's");
     // Qt's platform for a machine without a desktop, drawing on its display device, which has none.
     QTest::newRow("eglfs without a display device") << QString() << QStringList() << QStringList{"-platform", "eglfs"}
                                                     << QByteArray("Qt's platform \"eglfs\" could not start here");
@@ -424,6 +429,18 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
         QTRY_VERIFY_WITH_TIMEOUT(refusing.canReadLine(), timeLimit(10000));
         variables.insert("DISPLAY", ':' + QString::fromLatin1(refusing.readLine().trimmed()));
     }
+    QProcess compositor;
+    if (server == QLatin1String("fullscreen-shell")) {
+        QVERIFY2(!QStandardPaths::findExecutable("weston").isEmpty(), "the test needs Weston (Debian: weston)");
+        QProcessEnvironment helper = QProcessEnvironment::systemEnvironment();
+        helper.remove("LD_PRELOAD");
+        helper.insert("XDG_RUNTIME_DIR", runtime.path());
+        compositor.setProcessEnvironment(helper);
+        compositor.start("weston",
+            {"--backend=headless-backend.so", "--shell=fullscreen-shell.so", "--socket=gridsnake-fullscreen"});
+        QVERIFY(compositor.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("gridsnake-fullscreen")), timeLimit(10000));
+    }
     const SilentDisplay silent;
     if (server == QLatin1String("silent")) {
         QVERIFY2(silent.isOpen(), "could not listen at an X display's socket");
@@ -445,6 +462,8 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
     QVERIFY2(!errors.contains("Reinstalling"), errors.constData());
     refusing.terminate();
     refusing.waitForFinished();
+    compositor.terminate();
+    compositor.waitForFinished();
 }
 
 void TestDesktops::withoutItsPlatformFolderTheWindowsGameSaysSoAndEnds()
