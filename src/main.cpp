@@ -74,13 +74,10 @@ int main(int argc, char *argv[])
     StartFailure::catchPlatformFailure(argc, argv);
     QApplication app(argc, argv);
     StartFailure::platformStarted();
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !compositorShowsWindows()) {
+    // Qt 5 starts its Wayland platform without a shell for the window, which then never shows.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !compositorShowsWindows())
         StartFailure::end(
-            QStringLiteral("the Wayland compositor at WAYLAND_DISPLAY=%1 offers no shell for an application's "
-                           "window (xdg-shell), as a compositor made to show one program full screen does.\n"
-                           "Start it on a desktop's compositor, or on X11 (QT_QPA_PLATFORM=xcb).")
-                .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))));
-    }
+            StartFailure::noWindowShell(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))));
     sayWhereNoFontShowsText();
     OpenGLCheck::askForAFormatTheScreenShows();
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.

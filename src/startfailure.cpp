@@ -85,6 +85,14 @@ void StartFailure::end(const QString &why)
     std::_Exit(1);
 }
 
+QString StartFailure::noWindowShell(const QString &wayland)
+{
+    return QStringLiteral("the Wayland compositor at WAYLAND_DISPLAY=%1 offers no shell for an application's window "
+                          "(xdg-shell), as a compositor made to show one program full screen does.\nStart it on a "
+                          "desktop's compositor, or on X11 (QT_QPA_PLATFORM=xcb).")
+        .arg(wayland);
+}
+
 QString StartFailure::explain(const QString &platform, const QStringList &available)
 {
     // A platform may carry options after a colon, and Qt may be given several to try in turn.

@@ -42,6 +42,10 @@ void liftStartTimeLimit();
 // platforms Qt has here, PLATFORM the one asked for (empty: Qt's own choice).
 QString explain(const QString &platform, const QStringList &available);
 
+// Why no window can open on the Wayland compositor at WAYLAND, which answers but offers no shell
+// for an application's window; and the advice.
+QString noWindowShell(const QString &wayland);
+
 // What is missing on this operating system for PLATFORM, which Qt has, to start; and the advice.
 QString whatIsMissing(const QString &platform, const QStringList &available);
 

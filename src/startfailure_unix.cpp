@@ -3,6 +3,8 @@
 
 #include "startfailure.h"
 
+#include "decorationprobe.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QtGlobal>
@@ -77,6 +79,8 @@ QString noXServer()
         return QStringLiteral("no X server answers at %1.\n").arg(where) + QLatin1String(runningDisplayAdvice);
     }
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty() && compositorRunsAt(wayland) && !compositorShowsWindows())
+        return StartFailure::noWindowShell(wayland);
     if (!wayland.isEmpty() && compositorRunsAt(wayland)) {
         return QStringLiteral("there is no X server (DISPLAY is not set).\nOn the Wayland desktop at "
                               "WAYLAND_DISPLAY=%1, QT_QPA_PLATFORM=wayland plays.")
@@ -145,6 +149,9 @@ QString StartFailure::whatIsMissing(const QString &platform, const QStringList &
         return noXServer();
     if (platform.startsWith(QLatin1String("wayland"))) {
         const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+        // Qt 6 gives up its Wayland platform where the compositor offers no shell for a window.
+        if (compositorRunsAt(wayland) && !compositorShowsWindows())
+            return StartFailure::noWindowShell(wayland);
         return QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1.\n").arg(wayland)
             + QLatin1String(desktopAdvice);
     }
