@@ -10,43 +10,49 @@
 
 namespace {
 
-// Whether the compositor that WAYLAND_DISPLAY names offers any of the INTERFACES, asked on a
-// connection of its own.
-bool compositorOffers(std::initializer_list<const char *> interfaces)
+struct Offers
 {
-    wl_display *display = wl_display_connect(nullptr);
-    if (!display)
-        return false;
-    struct Search
-    {
-        std::initializer_list<const char *> interfaces;
-        bool found = false;
-    } search{interfaces};
-    static const wl_registry_listener listener{
-        [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
-            auto *search = static_cast<Search *>(data);
-            for (const char *wanted : search->interfaces)
-                search->found = search->found || std::strcmp(interface, wanted) == 0;
-        },
-        [](void *, wl_registry *, uint32_t) {},
-    };
-    wl_registry *registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &search);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return search.found;
+    bool titleBars = false;
+    bool windowShell = false;
+};
+
+// What the compositor that WAYLAND_DISPLAY names offers, asked once, on a connection of its own.
+const Offers &compositorOffers()
+{
+    static const Offers offers = [] {
+        Offers found;
+        wl_display *display = wl_display_connect(nullptr);
+        if (!display)
+            return found;
+        static const wl_registry_listener listener{
+            [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
+                auto *found = static_cast<Offers *>(data);
+                if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                    found->titleBars = true;
+                // The shells that Qt's Wayland platform puts a window on.
+                for (const char *shell : {"xdg_wm_base", "zxdg_shell_v6", "wl_shell", "ivi_application", "qt_shell"})
+                    found->windowShell = found->windowShell || std::strcmp(interface, shell) == 0;
+            },
+            [](void *, wl_registry *, uint32_t) {},
+        };
+        wl_registry *registry = wl_display_get_registry(display);
+        wl_registry_add_listener(registry, &listener, &found);
+        wl_display_roundtrip(display);
+        wl_registry_destroy(registry);
+        wl_display_disconnect(display);
+        return found;
+    }();
+    return offers;
 }
 
 } // namespace
 
 bool compositorDrawsTitleBars()
 {
-    return compositorOffers({"zxdg_decoration_manager_v1"});
+    return compositorOffers().titleBars;
 }
 
 bool compositorShowsWindows()
 {
-    // The shells that Qt's Wayland platform puts a window on.
-    return compositorOffers({"xdg_wm_base", "zxdg_shell_v6", "wl_shell", "ivi_application", "qt_shell"});
+    return compositorOffers().windowShell;
 }
