@@ -79,7 +79,6 @@ int main(int argc, char *argv[])
         StartFailure::end(
             StartFailure::noWindowShell(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))));
     sayWhereNoFontShowsText();
-    OpenGLCheck::askForAFormatTheScreenShows();
     // Desktops find the game's launcher, name and icon by this: its Wayland app_id.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(GameInfo::appId));
     Window window;

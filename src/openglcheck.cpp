@@ -19,14 +19,10 @@
 
 namespace {
 
-// Below this depth a window's image has no alpha, and Qt composes it over the board, which it
-// draws first: the board would stay black.
-constexpr int fullColourDepth = 24;
-
 int screenDepth()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : fullColourDepth;
+    return screen ? screen->depth() : 24;
 }
 
 // The platforms of a desktop, which give a window OpenGL where the system has it.
@@ -89,20 +85,6 @@ QString scaledPastWhatOpenGLDraws(QOpenGLContext &context, const QSize &windowSi
 
 } // namespace
 
-void OpenGLCheck::askForAFormatTheScreenShows()
-{
-    if (screenDepth() >= fullColourDepth)
-        return;
-    // A format with alpha takes a visual with it, which an X server with the Composite extension
-    // offers at 32 bits on a screen of any depth.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setRedBufferSize(8);
-    format.setGreenBufferSize(8);
-    format.setBlueBufferSize(8);
-    format.setAlphaBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-}
-
 QString OpenGLCheck::whyNotUsable(const QSize &windowSize)
 {
     QOpenGLContext context;
@@ -129,12 +111,6 @@ QString OpenGLCheck::whyNotUsable(const QSize &windowSize)
 #endif
     if (QString tooLarge = scaledPastWhatOpenGLDraws(context, windowSize); !tooLarge.isEmpty())
         return tooLarge;
-    if (screenDepth() < fullColourDepth && context.format().alphaBufferSize() <= 0) {
-        return QStringLiteral("this screen of %1 bits a pixel offers no OpenGL format with alpha, which Qt needs to "
-                              "show the board on a screen of fewer than 24 bits.\nA screen of 24 bits shows it, and so "
-                              "does an X server with the Composite extension at any depth.")
-            .arg(screenDepth());
-    }
     return {};
 }
 

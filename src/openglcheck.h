@@ -11,9 +11,6 @@ class QSize;
 // Whether the game can draw here, and what the player is told when it cannot.
 namespace OpenGLCheck {
 
-// Asks, before any window is made, for the OpenGL format that this screen shows the board in.
-void askForAFormatTheScreenShows();
-
 // Why the board of a window of WINDOWSIZE (in the desktop's own pixels) could not be shown here,
 // with what would show it, or nothing where it can: without an OpenGL context it would stay black,
 // and Qt 6 would crash.

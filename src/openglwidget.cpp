@@ -49,6 +49,9 @@ OpenGLWidget::OpenGLWidget(QWidget *parent)
     : QOpenGLWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Composed after the window's image rather than under it, the board shows through no alpha,
+    // which a window on a screen of fewer than 24 bits lacks.
+    setAttribute(Qt::WA_AlwaysStackOnTop);
 }
 
 void OpenGLWidget::keyPressEvent(QKeyEvent *event)

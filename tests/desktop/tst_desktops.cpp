@@ -212,7 +212,7 @@ void TestDesktops::withoutUsableOpenGLTheGameSaysSoAndEnds()
     QFETCH(bool, glx);
     QFETCH(QByteArray, advice);
 
-    XServer server(0, glx ? XServer::Glx::Offered : XServer::Glx::Withheld);
+    XServer server(0, glx ? QStringList{} : QStringList{"GLX"});
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcessEnvironment variables = server.environment();
     for (const QString &variable : environment)
@@ -537,24 +537,29 @@ void TestDesktops::onX11TheWindowIsKnownByItsDesktopEntry()
 void TestDesktops::theBoardShowsOnAScreenOfEveryDepth_data()
 {
     QTest::addColumn<int>("depth");
+    QTest::addColumn<QStringList>("withheld");
     QTest::addColumn<bool>("shown");
 
-    // Many small boards' and remote desktops' screens run at 16 bits. At 8 no OpenGL draws, and a
-    // dialog would show as a black box.
-    QTest::newRow("8 bits") << 8 << false;
-    QTest::newRow("16 bits") << 16 << true;
-    QTest::newRow("24 bits") << 24 << true;
-    QTest::newRow("30 bits") << 30 << true;
+    // Many small boards' and remote desktops' screens run at 16 bits, where a window's image has no
+    // alpha, and without Composite no window has. At 8 no OpenGL draws, and a dialog would show as
+    // a black box.
+    QTest::newRow("8 bits") << 8 << QStringList{} << false;
+    QTest::newRow("16 bits") << 16 << QStringList{} << true;
+    QTest::newRow("16 bits without Composite") << 16 << QStringList{"Composite"} << true;
+    QTest::newRow("24 bits") << 24 << QStringList{} << true;
+    QTest::newRow("24 bits without Composite") << 24 << QStringList{"Composite"} << true;
+    QTest::newRow("30 bits") << 30 << QStringList{} << true;
 }
 
 void TestDesktops::theBoardShowsOnAScreenOfEveryDepth()
 {
     QFETCH(int, depth);
+    QFETCH(QStringList, withheld);
     QFETCH(bool, shown);
     if (gameRunsThroughALauncher())
         QSKIP("Windows PCs' desktops run at 32 bits; Wine on a shallower X screen stands for no such PC");
 
-    XServer server(0, XServer::Glx::Offered, depth);
+    XServer server(0, withheld, depth);
     QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
     QProcess game;
     if (!shown) {

@@ -70,11 +70,10 @@ void TestProgram::initTestCase()
 {
     // With SNAKE_WITHOUT_GLX set the game is played where the X server offers no OpenGL, as the
     // Windows build is on a PC without a graphics driver: it then draws in software.
-    const XServer::Glx glx
-        = qEnvironmentVariableIsSet("SNAKE_WITHOUT_GLX") ? XServer::Glx::Withheld : XServer::Glx::Offered;
-    xServer = std::make_unique<XServer>(0, glx);
+    const bool withoutGlx = qEnvironmentVariableIsSet("SNAKE_WITHOUT_GLX");
+    xServer = std::make_unique<XServer>(0, withoutGlx ? QStringList{"GLX"} : QStringList{});
     QVERIFY2(xServer->isOpen(), "could not start Xvfb and connect to it");
-    QCOMPARE(xServer->offersGlx(), glx == XServer::Glx::Offered);
+    QCOMPARE(xServer->offersGlx(), !withoutGlx);
 }
 
 void TestProgram::init()

@@ -29,7 +29,7 @@ bool isBoardColour(unsigned long pixel)
 
 } // namespace
 
-XServer::XServer(int dpi, Glx glx, int depth)
+XServer::XServer(int dpi, const QStringList &withheld, int depth)
 {
     // Windows come and go while a client looks for one; a request about a window that has just
     // gone is not a failure.
@@ -45,9 +45,8 @@ XServer::XServer(int dpi, Glx glx, int depth)
         "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", QStringLiteral("1024x768x%1").arg(depth)};
     if (dpi > 0)
         arguments << "-dpi" << QString::number(dpi);
-    if (glx == Glx::Withheld)
-        arguments << "-extension"
-                  << "GLX";
+    for (const QString &extension : withheld)
+        arguments << "-extension" << extension;
     server.start("Xvfb", arguments);
     if (!server.waitForStarted())
         return;

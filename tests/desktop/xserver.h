@@ -15,7 +15,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdint>
 #include <memory>
 
 struct XImageDeleter
@@ -29,13 +28,11 @@ using XImagePointer = std::unique_ptr<XImage, XImageDeleter>;
 class XServer
 {
 public:
-    // Whether the server offers OpenGL to its clients (GLX), as every desktop's does but that of a
-    // remote session or a virtual machine without 3D.
-    enum class Glx : std::uint8_t { Offered, Withheld };
-
     // Starts the server, at the given DPI as a desktop scaled to it would be or at the server's own,
-    // with a screen of DEPTH bits a pixel, and connects; isOpen() tells whether both worked.
-    explicit XServer(int dpi = 0, Glx glx = Glx::Offered, int depth = 24);
+    // without the WITHHELD extensions (GLX, as a remote session or a virtual machine without 3D
+    // leaves it out; Composite, as a desktop without a compositing manager may) and with a screen of
+    // DEPTH bits a pixel, and connects; isOpen() tells whether both worked.
+    explicit XServer(int dpi = 0, const QStringList &withheld = {}, int depth = 24);
     ~XServer();
     Q_DISABLE_COPY(XServer)
 
