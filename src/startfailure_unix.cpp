@@ -115,7 +115,11 @@ void endNotAnswering(int /*signal*/)
 void StartFailure::limitStartTime(const QString &platform)
 {
     QString why;
-    if (platform.startsWith(QLatin1String("wayland"))) {
+    // With no X display named, the one connection that can wait is the compositor's: Qt 6 tries
+    // Wayland where DISPLAY is unset, and the game asks the compositor what it offers.
+    const bool onWayland
+        = platform.startsWith(QLatin1String("wayland")) || (platform.isEmpty() && display().name.isEmpty());
+    if (onWayland) {
         why = QStringLiteral("the Wayland compositor at WAYLAND_DISPLAY=%1 took the connection but has not answered "
                              "in %2 seconds.\n")
                   .arg(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0")))

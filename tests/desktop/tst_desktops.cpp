@@ -41,43 +41,53 @@ struct Layout
 };
 
 // A socket at the first free X display from :4300 on that takes connections and never answers.
-class SilentDisplay
+// A socket that takes connections and never answers, as a display server that hangs.
+class SilentSocket
 {
 public:
-    SilentDisplay()
-    {
-        // Made as the X servers make it, where none has run yet.
-        if (::mkdir("/tmp/.X11-unix", 01777) == 0)
-            ::chmod("/tmp/.X11-unix", 01777);
-        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        for (int number = 4300; socket >= 0 && number < 4400 && display.isEmpty(); ++number) {
-            const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API takes any address.
-            if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0
-                && ::listen(socket, 4) == 0) {
-                display = ':' + QString::number(number);
-                boundPath = path;
-            }
-        }
-    }
-    ~SilentDisplay()
+    SilentSocket() = default;
+    ~SilentSocket()
     {
         if (socket >= 0)
             ::close(socket);
         if (!boundPath.isEmpty())
             ::unlink(boundPath.constData());
     }
-    Q_DISABLE_COPY(SilentDisplay)
+    Q_DISABLE_COPY(SilentSocket)
 
-    bool isOpen() const { return !display.isEmpty(); }
-    QString name() const { return display; }
+    // Listens at PATH, unless it listens already or the path is taken.
+    bool listenAt(const QByteArray &path)
+    {
+        if (socket < 0)
+            socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        if (socket < 0 || !boundPath.isEmpty() || std::size_t(path.size()) >= sizeof(address.sun_path))
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API takes any address.
+        if (::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+            || ::listen(socket, 4) != 0)
+            return false;
+        boundPath = path;
+        return true;
+    }
+
+    // Listens at a free X display's socket, and names the display; empty where none was free.
+    QString listenAtAnXDisplay()
+    {
+        // Made as the X servers make it, where none has run yet.
+        if (::mkdir("/tmp/.X11-unix", 01777) == 0)
+            ::chmod("/tmp/.X11-unix", 01777);
+        for (int number = 4300; number < 4400; ++number) {
+            if (listenAt("/tmp/.X11-unix/X" + QByteArray::number(number)))
+                return ':' + QString::number(number);
+        }
+        return {};
+    }
 
 private:
     int socket = -1;
-    QString display;
     QByteArray boundPath;
 };
 
@@ -359,7 +369,8 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     // Each variable the game might find a desktop by, left out unless the row sets it. SERVER is
     // the X server that DISPLAY names: none, one that answers, one that refuses the game (it lets
     // in only the programs that hold its cookie), or a socket that takes the connection and says
-    // nothing, as a server that hangs; or a Weston that shows one program full screen.
+    // nothing, as a server that hangs; or such a socket at WAYLAND_DISPLAY, as a compositor that
+    // hangs; or a Weston that shows one program full screen.
     QTest::newRow("no desktop at all") << QString() << QStringList() << QStringList()
                                        << QByteArray("neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set");
     QTest::newRow("a display nobody answers") << QString() << QStringList{"DISPLAY=:4242"} << QStringList()
@@ -368,8 +379,14 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
         << "refusing" << QStringList{"XAUTHORITY=/nonexistent/.Xauthority"} << QStringList()
         << QByteArray("refused the game: it lets in only the programs that hold its cookie");
     QTest::newRow("a display that takes the connection and never answers")
-        << "silent" << QStringList() << QStringList()
+        << "silent X server" << QStringList() << QStringList()
         << QByteArray("took the connection but has not answered in 20 seconds");
+    // Where DISPLAY is unset, Qt 6 connects to the compositor, and with Qt 5 the game asks it what it
+    // offers: either waits on it.
+    QTest::newRow("a compositor that takes the connection and never answers, without DISPLAY")
+        << "silent compositor" << QStringList{"WAYLAND_DISPLAY=gridsnake-silent"} << QStringList()
+        << QByteArray("the Wayland compositor at WAYLAND_DISPLAY=gridsnake-silent took the connection but has not "
+                      "answered in 20 seconds");
     QTest::newRow("-display naming none where DISPLAY names one")
         << "answering" << QStringList() << QStringList{"-display", ":4243"}
         << QByteArray("no X server answers at :4243 (asked for with -display)");
@@ -441,10 +458,14 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds()
         QVERIFY(compositor.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runtime.filePath("gridsnake-fullscreen")), timeLimit(10000));
     }
-    const SilentDisplay silent;
-    if (server == QLatin1String("silent")) {
-        QVERIFY2(silent.isOpen(), "could not listen at an X display's socket");
-        variables.insert("DISPLAY", silent.name());
+    SilentSocket silent;
+    if (server == QLatin1String("silent X server")) {
+        const QString display = silent.listenAtAnXDisplay();
+        QVERIFY2(!display.isEmpty(), "could not listen at an X display's socket");
+        variables.insert("DISPLAY", display);
+    } else if (server == QLatin1String("silent compositor")) {
+        QVERIFY2(silent.listenAt(QFile::encodeName(runtime.filePath("gridsnake-silent"))),
+            "could not listen at a Wayland display's socket");
     }
     for (const QString &variable : environment)
         variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
