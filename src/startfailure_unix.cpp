@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +99,10 @@ QString noXServer()
         + QLatin1String(desktopAdvice);
 }
 
+// The files the game keeps open at once: some 16 with Mesa's software renderer, more with a
+// graphics card's driver. With fewer, GLib aborts the game or Qt draws nothing.
+constexpr rlim_t filesNeeded = 64;
+
 // How long Qt's platform may take to connect: a display answers at once, even over a slow network.
 constexpr unsigned int startLimitSeconds = 20;
 
@@ -165,7 +171,19 @@ QString StartFailure::whatIsMissing(const QString &platform, const QStringList &
 
 void StartFailure::checkBeforeStart()
 {
-    // Only Qt can tell whether a display answers: its fatal message comes to the handler.
+    // Only Qt can tell whether a display answers: its fatal message comes to the handler. The
+    // limit on open files is the game's own, up to the hard limit.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= filesNeeded)
+        return;
+    const rlim_t allowed = files.rlim_cur;
+    files.rlim_cur = std::min(files.rlim_max, filesNeeded);
+    if (files.rlim_cur == filesNeeded && setrlimit(RLIMIT_NOFILE, &files) == 0)
+        return;
+    end(QStringLiteral("it may keep at most %1 files open at once here (ulimit -n), and it needs %2.\nStart it "
+                       "where the limit is higher: ulimit -n %2 raises it where the hard limit (ulimit -Hn) allows.")
+            .arg(allowed)
+            .arg(filesNeeded));
 }
 
 void StartFailure::tell(const QString &message)

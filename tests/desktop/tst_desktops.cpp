@@ -123,6 +123,8 @@ private slots:
     void aScaleOutOfRangePlaysUnscaledOrSaysWhy_data();
     void aScaleOutOfRangePlaysUnscaledOrSaysWhy();
     void withNoFontTheGamePlaysAndSaysWhyTheLabelsAreBlank();
+    void withFewOpenFilesAllowedTheGameRaisesItsLimitOrSaysWhy_data();
+    void withFewOpenFilesAllowedTheGameRaisesItsLimitOrSaysWhy();
     void whenItsXServerGoesAwayTheGameEndsWithStatusOne();
 
 private:
@@ -721,6 +723,44 @@ void TestDesktops::withNoFontTheGamePlaysAndSaysWhyTheLabelsAreBlank()
     game.waitForFinished();
     const QByteArray errors = game.readAllStandardError();
     QVERIFY2(errors.contains("No font is installed here, so the score and the lives show no text"), errors.constData());
+}
+
+void TestDesktops::withFewOpenFilesAllowedTheGameRaisesItsLimitOrSaysWhy_data()
+{
+    // The limits as prlimit takes them, soft:hard. A shell's ulimit -n sets both; ulimit -Sn sets
+    // the soft one alone, which a program may raise up to the hard one.
+    QTest::addColumn<QString>("limits");
+    QTest::addColumn<bool>("plays");
+
+    QTest::newRow("ulimit -n 10") << "10:10" << false;
+    QTest::newRow("ulimit -Sn 10") << "10:4096" << true;
+}
+
+void TestDesktops::withFewOpenFilesAllowedTheGameRaisesItsLimitOrSaysWhy()
+{
+    QFETCH(QString, limits);
+    QFETCH(bool, plays);
+    if (gameRunsThroughALauncher())
+        QSKIP("Windows sets a program no limit on its open files");
+
+    XServer server;
+    QVERIFY2(server.isOpen(), "could not start Xvfb and connect to it");
+    const QStringList command = QStringList{"prlimit", "--nofile=" + limits, "--"} + gameCommand();
+    QProcess game;
+    if (plays) {
+        const ::Window window = server.startAndFindWindow(game, command);
+        QVERIFY2(window, "the game's window did not appear");
+        QTRY_VERIFY_WITH_TIMEOUT(server.findBoard(window).isValid(), timeLimit(10000));
+        game.kill();
+        game.waitForFinished();
+        return;
+    }
+    game.setProcessEnvironment(server.environment());
+    game.start(command.first(), command.mid(1));
+    QVERIFY2(game.waitForFinished(timeLimit(10000)), "the game neither played nor ended");
+    const QByteArray errors = game.readAllStandardError();
+    QVERIFY2(game.exitStatus() == QProcess::NormalExit && game.exitCode() == 1, errors.constData());
+    QVERIFY2(errors.contains("it may keep at most 10 files open at once here (ulimit -n)"), errors.constData());
 }
 
 void TestDesktops::whenItsXServerGoesAwayTheGameEndsWithStatusOne()
