@@ -49,10 +49,26 @@ bool xServerRunsAt(const QString &display)
     return display.startsWith(':') && listensAt(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1).section('.', 0, 0));
 }
 
+// Whether WAYLAND_DISPLAY's name of a compositor can be found: by its path, or in the session's
+// runtime folder, which XDG_RUNTIME_DIR names (unset after su or sudo).
+bool compositorCanBeFound(const QString &wayland)
+{
+    return wayland.startsWith('/') || qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith('/');
+}
+
 bool compositorRunsAt(const QString &wayland)
 {
-    return listensAt(
-        wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
+    return compositorCanBeFound(wayland)
+        && listensAt(
+            wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
+}
+
+QString noRuntimeFolder(const QString &wayland)
+{
+    return QStringLiteral("WAYLAND_DISPLAY=%1 names a compositor in the session's runtime folder, but XDG_RUNTIME_DIR, "
+                          "which names that folder, is not set (as after su or sudo).\nSet XDG_RUNTIME_DIR to the "
+                          "session's (/run/user/ and the user's number), or WAYLAND_DISPLAY to the compositor's path.")
+        .arg(wayland);
 }
 
 constexpr char runningDisplayAdvice[]
@@ -88,6 +104,8 @@ QString noXServer()
                               "WAYLAND_DISPLAY=%1, QT_QPA_PLATFORM=wayland plays.")
             .arg(wayland);
     }
+    if (!wayland.isEmpty() && !compositorCanBeFound(wayland))
+        return QStringLiteral("there is no X server (DISPLAY is not set), and ") + noRuntimeFolder(wayland);
     if (!wayland.isEmpty()) {
         return QStringLiteral("there is no X server (DISPLAY is not set), and no Wayland compositor answers at "
                               "WAYLAND_DISPLAY=%1.\n")
@@ -162,6 +180,8 @@ QString StartFailure::whatIsMissing(const QString &platform, const QStringList &
         // Qt 6 gives up its Wayland platform where the compositor offers no shell for a window.
         if (compositorRunsAt(wayland) && !compositorShowsWindows())
             return StartFailure::noWindowShell(wayland);
+        if (!compositorCanBeFound(wayland))
+            return noRuntimeFolder(wayland);
         return QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1.\n").arg(wayland)
             + QLatin1String(desktopAdvice);
     }

@@ -401,6 +401,15 @@ void TestDesktops::whereNoWindowCanOpenTheGameSaysWhyAndEnds_data()
     QTest::newRow("WAYLAND_DISPLAY naming no compositor, without DISPLAY")
         << QString() << QStringList{"WAYLAND_DISPLAY=gridsnake-nobody"} << QStringList()
         << QByteArray("and no Wayland compositor answers at WAYLAND_DISPLAY=gridsnake-nobody");
+    // As after su or sudo on a Wayland desktop: the compositor's name means nothing without the
+    // runtime folder.
+    QTest::newRow("WAYLAND_DISPLAY without XDG_RUNTIME_DIR")
+        << QString() << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-nobody", "XDG_RUNTIME_DIR="}
+        << QStringList() << QByteArray("but XDG_RUNTIME_DIR, which names that folder, is not set");
+    QTest::newRow("WAYLAND_DISPLAY without XDG_RUNTIME_DIR or DISPLAY")
+        << QString() << QStringList{"WAYLAND_DISPLAY=gridsnake-nobody", "XDG_RUNTIME_DIR="} << QStringList()
+        << QByteArray("(DISPLAY is not set), and WAYLAND_DISPLAY=gridsnake-nobody names a compositor in the "
+                      "session's runtime folder, but XDG_RUNTIME_DIR");
     // Weston's shell for one program shown full screen, which offers applications' windows no shell.
     QTest::newRow("a compositor without a shell for windows")
         << "fullscreen-shell" << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=gridsnake-fullscreen"}
