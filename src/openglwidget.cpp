@@ -49,8 +49,8 @@ OpenGLWidget::OpenGLWidget(QWidget *parent)
     : QOpenGLWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    // Composed after the window's image rather than under it, the board shows through no alpha,
-    // which a window on a screen of fewer than 24 bits lacks.
+    // Qt would compose the board under the window's image, seen through its alpha, which a window
+    // on a screen of fewer than 24 bits lacks: composed on top, it shows on any screen.
     setAttribute(Qt::WA_AlwaysStackOnTop);
 }
 
