@@ -12,7 +12,8 @@
 namespace StartFailure {
 
 // Where this operating system can tell before Qt starts that no window could open (on Windows, a
-// game folder without its platform), says so and ends the game with status 1.
+// game folder without its platform; on Linux, a limit on open files that the game cannot raise far
+// enough), says so and ends the game with status 1.
 void checkBeforeStart();
 
 // From here on until platformStarted(), a fatal message of Qt's (that none of its platforms could

@@ -14,7 +14,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -49,18 +48,19 @@ bool xServerRunsAt(const QString &display)
     return display.startsWith(':') && listensAt(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1).section('.', 0, 0));
 }
 
-// Whether WAYLAND_DISPLAY's name of a compositor can be found: by its path, or in the session's
-// runtime folder, which XDG_RUNTIME_DIR names (unset after su or sudo).
-bool compositorCanBeFound(const QString &wayland)
+// The socket of the compositor that WAYLAND_DISPLAY names: by its path, or in the session's runtime
+// folder, which XDG_RUNTIME_DIR names; empty where that is unset, as after su or sudo.
+QString compositorSocket(const QString &wayland)
 {
-    return wayland.startsWith('/') || qEnvironmentVariable("XDG_RUNTIME_DIR").startsWith('/');
+    if (wayland.startsWith('/'))
+        return wayland;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.startsWith('/') ? runtime + QLatin1Char('/') + wayland : QString();
 }
 
 bool compositorRunsAt(const QString &wayland)
 {
-    return compositorCanBeFound(wayland)
-        && listensAt(
-            wayland.startsWith('/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland);
+    return listensAt(compositorSocket(wayland));
 }
 
 QString noRuntimeFolder(const QString &wayland)
@@ -104,7 +104,7 @@ QString noXServer()
                               "WAYLAND_DISPLAY=%1, QT_QPA_PLATFORM=wayland plays.")
             .arg(wayland);
     }
-    if (!wayland.isEmpty() && !compositorCanBeFound(wayland))
+    if (!wayland.isEmpty() && compositorSocket(wayland).isEmpty())
         return QStringLiteral("there is no X server (DISPLAY is not set), and ") + noRuntimeFolder(wayland);
     if (!wayland.isEmpty()) {
         return QStringLiteral("there is no X server (DISPLAY is not set), and no Wayland compositor answers at "
@@ -180,7 +180,7 @@ QString StartFailure::whatIsMissing(const QString &platform, const QStringList &
         // Qt 6 gives up its Wayland platform where the compositor offers no shell for a window.
         if (compositorRunsAt(wayland) && !compositorShowsWindows())
             return StartFailure::noWindowShell(wayland);
-        if (!compositorCanBeFound(wayland))
+        if (compositorSocket(wayland).isEmpty())
             return noRuntimeFolder(wayland);
         return QStringLiteral("no Wayland compositor answers at WAYLAND_DISPLAY=%1.\n").arg(wayland)
             + QLatin1String(desktopAdvice);
@@ -197,8 +197,8 @@ void StartFailure::checkBeforeStart()
     if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= filesNeeded)
         return;
     const rlim_t allowed = files.rlim_cur;
-    files.rlim_cur = std::min(files.rlim_max, filesNeeded);
-    if (files.rlim_cur == filesNeeded && setrlimit(RLIMIT_NOFILE, &files) == 0)
+    files.rlim_cur = filesNeeded;
+    if (files.rlim_max >= filesNeeded && setrlimit(RLIMIT_NOFILE, &files) == 0)
         return;
     end(QStringLiteral("it may keep at most %1 files open at once here (ulimit -n), and it needs %2.\nStart it "
                        "where the limit is higher: ulimit -n %2 raises it where the hard limit (ulimit -Hn) allows.")

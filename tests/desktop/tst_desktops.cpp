@@ -40,7 +40,6 @@ struct Layout
     QRect labelInk;
 };
 
-// A socket at the first free X display from :4300 on that takes connections and never answers.
 // A socket that takes connections and never answers, as a display server that hangs.
 class SilentSocket
 {
@@ -73,7 +72,8 @@ public:
         return true;
     }
 
-    // Listens at a free X display's socket, and names the display; empty where none was free.
+    // Listens at the first free X display's socket from :4300 on, and names the display; empty
+    // where none was free.
     QString listenAtAnXDisplay()
     {
         // Made as the X servers make it, where none has run yet.

@@ -30,7 +30,7 @@ class XServer
 public:
     // Starts the server, at the given DPI as a desktop scaled to it would be or at the server's own,
     // without the WITHHELD extensions (GLX, as a remote session or a virtual machine without 3D
-    // leaves it out; Composite, as a desktop without a compositing manager may) and with a screen of
+    // leaves it out; Composite, which an X server's configuration can turn off) and with a screen of
     // DEPTH bits a pixel, and connects; isOpen() tells whether both worked.
     explicit XServer(int dpi = 0, const QStringList &withheld = {}, int depth = 24);
     ~XServer();
